@@ -1,0 +1,132 @@
+#include "KE_Kernal/misc/KEKernal_Log.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/charset.h"
+#include "platform/file_system.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+const char* const kLevelNames[] = {"WL_UNKNOWN", "WL_VERBOSE", "WL_INFO",
+                                   "WL_WARNING", "WL_ERROR",   "WL_MUST"};
+const char* const kModuleNames[] = {"M_Common", "M_Kernel", "M_UI",     "M_Numeric", "M_Scene",
+                                    "M_Time",   "M_Logic",  "M_Engine", "mirel",     "严重"};
+
+// The console colour attributes of the levels, written as ANSI colours.
+const char* const kLevelColours[] = {"\033[96m", "\033[92m", "\033[37m",
+                                     "\033[93m", "\033[91m", "\033[95m"};
+
+std::atomic<CKEKernal_Log*> g_pLog{nullptr};
+boost::mutex g_CreateLock;
+
+}  // namespace
+
+CKEKernal_Log& CKEKernal_Log::Get() {
+  CKEKernal_Log* log = g_pLog.load(std::memory_order_acquire);
+  if (!log) {
+    boost::mutex::scoped_lock lock(g_CreateLock);
+    log = g_pLog.load(std::memory_order_relaxed);
+    if (!log) {
+      // Never released: lines may be written until the very end of the process.
+      log = new CKEKernal_Log();
+      g_pLog.store(log, std::memory_order_release);
+    }
+  }
+  return *log;
+}
+
+CKEKernal_Log::CKEKernal_Log() { m_szLine[0] = '\0'; }
+
+void CKEKernal_Log::Configure(const char* szName) {
+  boost::mutex::scoped_lock lock(m_Mutex);
+  m_strName = szName ? szName : "";
+  m_nFileLevel = 0;
+  m_nDisplayLevel = 4;
+}
+
+void CKEKernal_Log::SetFileLevel(int nLevel) { m_nFileLevel = nLevel; }
+void CKEKernal_Log::SetDisplayLevel(int nLevel) { m_nDisplayLevel = nLevel; }
+
+void CKEKernal_Log::SetTimeSource(platform::LocalTime (*pfnNow)()) {
+  boost::mutex::scoped_lock lock(m_Mutex);
+  m_pfnNow = pfnNow;
+}
+
+void CKEKernal_Log::ResetFileForTest() {
+  boost::mutex::scoped_lock lock(m_Mutex);
+  if (m_fFile) std::fclose(m_fFile);
+  m_fFile = nullptr;
+  m_nFileHour = -1;
+  m_strFilePath.clear();
+}
+
+int CKEKernal_Log::Write(int nLevel, int nModule, const char* szFormat, va_list args) {
+  if (nModule < 0 || nModule > 9 || nLevel < 0 || nLevel > 5) return 0;
+  if (nLevel < m_nFileLevel && nLevel < m_nDisplayLevel) return 0;
+
+  boost::mutex::scoped_lock lock(m_Mutex);
+  const platform::LocalTime now = m_pfnNow ? m_pfnNow() : platform::GetLocalTime();
+  int length = std::snprintf(m_szLine, kLineBufferSize, "[%02d/%02d/%02d %02d:%02d:%02d]",
+                             now.month, now.day, now.year - 2000, now.hour, now.minute,
+                             now.second);
+  length += std::snprintf(m_szLine + length, kLineBufferSize - length, " [%s] [%s]",
+                          kLevelNames[nLevel], kModuleNames[nModule]);
+  if (length < kLineCut) {
+    // vsnprintf keeps one byte for its zero, so the room reaches byte kLineCut.
+    int room = kLineCut - length + 1;
+    int wanted = std::vsnprintf(m_szLine + length, static_cast<size_t>(room), szFormat, args);
+    if (wanted > 0) length += wanted < room ? wanted : room - 1;
+  }
+  m_szLine[length++] = '\r';
+  m_szLine[length++] = '\n';
+  m_szLine[length] = '\0';
+  WriteLine(nLevel, length, now);
+  return length + 1;
+}
+
+void CKEKernal_Log::WriteLine(int nLevel, int nLength, const platform::LocalTime& now) {
+  // Console: the level's colour only where a terminal shows it.
+  const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  std::string console = platform::GbkToConsole(std::string_view(m_szLine, nLength));
+  if (terminal) std::fputs(kLevelColours[nLevel], stdout);
+  std::fwrite(console.data(), 1, console.size(), stdout);
+  if (terminal) std::fputs("\033[0m", stdout);
+  std::fflush(stdout);
+
+  if (nLevel < m_nFileLevel) return;
+  OpenFileForHour(now);
+  if (!m_fFile) return;
+  std::fwrite(m_szLine, 1, static_cast<size_t>(nLength), m_fFile);
+  std::fflush(m_fFile);
+}
+
+void CKEKernal_Log::OpenFileForHour(const platform::LocalTime& now) {
+  if (m_nFileLevel >= 6 || now.hour == m_nFileHour ||
+      m_strName.size() > static_cast<size_t>(kMaxNameLength))
+    return;
+  m_nFileHour = now.hour;
+  char path[512];
+  unsigned pid = m_uPidOverride ? m_uPidOverride : platform::GetCurrentProcessId();
+  std::snprintf(path, sizeof path, ".\\log\\%s_%02d_%02d(%02d_%02d_%02d)_%u.log",
+                m_strName.c_str(), now.month, now.day, now.hour, now.minute, now.second, pid);
+  if (m_fFile) std::fclose(m_fFile);
+  m_fFile = platform::OpenFile(path, "ab");
+  m_strFilePath = m_fFile ? path : "";
+  if (!m_fFile) {
+    char text[600];
+    std::snprintf(text, sizeof text, "日志模块打开文件失败 %s", path);
+    platform::MessageBox(nullptr, text, "提示", platform::MB_OK);
+  }
+}
+
+int Log(int nLevel, int nModule, const char* szFormat, ...) {
+  va_list args;
+  va_start(args, szFormat);
+  int result = CKEKernal_Log::Get().Write(nLevel, nModule, szFormat, args);
+  va_end(args);
+  return result;
+}

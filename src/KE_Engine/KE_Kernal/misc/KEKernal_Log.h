@@ -1,0 +1,100 @@
+// The kernel log: one process-wide object written to through Log(level,
+// module, format, ...). Each line carries a local-time stamp, the level and
+// module names, goes to the console in the level's colour and to an hourly
+// file ".\log\<name>_MM_DD(hh_mm_ss)_<pid>.log" in the current directory.
+// Lines are GBK; the console copy is converted to the console charset.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include <boost/thread/mutex.hpp>
+
+#include "platform/clock.h"
+
+enum KEWriteLevel {
+  WL_UNKNOWN = 0,
+  WL_VERBOSE = 1,
+  WL_INFO = 2,
+  WL_WARNING = 3,
+  WL_ERROR = 4,
+  WL_MUST = 5,
+};
+
+enum KELogModule {
+  M_Common = 0,
+  M_Kernel = 1,
+  M_UI = 2,
+  M_Numeric = 3,
+  M_Scene = 4,
+  M_Time = 5,
+  M_Logic = 6,
+  M_Engine = 7,
+  M_Mirel = 8,
+  M_Severe = 9,
+  M_NoModule = 10,
+};
+
+class CKEKernal_Log {
+ public:
+  static constexpr int kLineBufferSize = 8192;
+  static constexpr int kLineCut = 8188;  // a line never grows past this byte
+  static constexpr int kMaxNameLength = 20;
+
+  // The process-wide log, created on first use.
+  static CKEKernal_Log& Get();
+
+  // Start-up configuration: the file name's first part, file level 0 and
+  // display level 4.
+  void Configure(const char* szName);
+
+  void SetFileLevel(int nLevel);
+  void SetDisplayLevel(int nLevel);
+  int GetFileLevel() const { return m_nFileLevel; }
+  int GetDisplayLevel() const { return m_nDisplayLevel; }
+
+  // Formats and writes one line; returns 0 when nothing was written, else the
+  // line's length with its CR LF, plus one.
+  int Write(int nLevel, int nModule, const char* szFormat, va_list args);
+
+  // The open file's stream (the crash reporter sends it) or null.
+  FILE* GetFile() const { return m_fFile; }
+  // The path of the open file, empty when none is open.
+  const std::string& GetFilePath() const { return m_strFilePath; }
+
+  // The mutex serialising all writing; the crash reporter tries it so it never
+  // waits for a thread that faulted while holding it.
+  boost::mutex& GetMutex() { return m_Mutex; }
+
+  // Tests replace the clock and the process id; null restores the real ones.
+  void SetTimeSource(platform::LocalTime (*pfnNow)());
+  void SetProcessIdForTest(unsigned uPid) { m_uPidOverride = uPid; }
+  // Closes the file and forgets its hour, so the next line opens a new one.
+  void ResetFileForTest();
+
+  CKEKernal_Log(const CKEKernal_Log&) = delete;
+  CKEKernal_Log& operator=(const CKEKernal_Log&) = delete;
+
+ private:
+  CKEKernal_Log();
+
+  void WriteLine(int nLevel, int nLength, const platform::LocalTime& now);
+  void OpenFileForHour(const platform::LocalTime& now);
+
+  int m_nFileLevel = 6;
+  int m_nDisplayLevel = 0;
+  FILE* m_fFile = nullptr;
+  std::string m_strName = "unknown";
+  int m_nFileHour = -1;
+  boost::mutex m_Mutex;
+  char m_szLine[kLineBufferSize];
+
+  std::string m_strFilePath;
+  platform::LocalTime (*m_pfnNow)() = nullptr;
+  unsigned m_uPidOverride = 0;
+};
+
+// The one writing call of the program.
+int Log(int nLevel, int nModule, const char* szFormat, ...)
+    __attribute__((format(printf, 3, 4)));

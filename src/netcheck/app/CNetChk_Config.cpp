@@ -1,0 +1,3 @@
+#include "netcheck/app/CNetChk_Config.h"
+
+CNetChk_Config g_DetailInfo;

@@ -1,0 +1,42 @@
+// The process-wide state of the tool: main window, frame limiter, resource
+// tables, check engine, uploader and the activity state.
+#pragma once
+
+#include "KE_Kernal/misc/CKEKernal_FPS.h"
+#include "netcheck/check/CNetChk_CommandMgr.h"
+#include "netcheck/platform_client/CNetChk_UploadMgr.h"
+#include "netcheck/resources/CNetChk_UtilResMgr.h"
+#include "platform/window_handle.h"
+
+class CNetChk_Global {
+ public:
+  enum ActivityState { kChecking = 0, kUploading = 1, kIdle = 2 };
+
+  virtual ~CNetChk_Global();
+
+  bool Init(platform::WindowHandle hWnd, int nWidth, int nHeight);
+  void Start(int nStep);
+  void Tick();
+  void Shutdown();
+  void StartUpload();
+  void StopCheck();
+
+  int GetActivityState() const { return m_nActivityState; }
+  void SetActivityState(int nState) { m_nActivityState = nState; }
+  platform::WindowHandle GetMainWindow() const { return m_hWnd; }
+
+  CKEKernal_FPS& GetFPS() { return m_FPS; }
+  CNetChk_UtilResMgr& GetResMgr() { return m_UtilResMgr; }
+  CNetChk_CommandMgr& GetCommandMgr() { return m_CommandMgr; }
+  CNetChk_UploadMgr& GetUploadMgr() { return m_UploadMgr; }
+
+ private:
+  platform::WindowHandle m_hWnd = nullptr;
+  CKEKernal_FPS m_FPS;
+  CNetChk_UtilResMgr m_UtilResMgr;
+  CNetChk_CommandMgr m_CommandMgr;
+  CNetChk_UploadMgr m_UploadMgr;
+  int m_nActivityState = -1;  // unset until Init
+};
+
+extern CNetChk_Global g_NetChkGlobal;

@@ -1,0 +1,21 @@
+// Debugger services standing in for IsDebuggerPresent, DebugBreak and
+// OutputDebugString, and the CRT's abort().
+#pragma once
+
+namespace platform {
+
+// True when a tracer (a debugger) is attached to this process.
+bool IsDebuggerAttached();
+
+// Stops in the attached debugger (SIGTRAP); does nothing without one, so a
+// "retry" in a box never kills an undebugged process.
+void DebugBreak();
+
+// Writes a text to the debugger output (standard error here).
+void OutputDebugString(const char* text);
+
+// What the Windows runtime's abort() does: raise the abort signal, whose
+// default handling there ends the process with exit code 3.
+[[noreturn]] void AbortProcess();
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "KE_Kernal/misc/KEKernal_Log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <algorithm>
+
+namespace {
+
+platform::LocalTime g_now;
+platform::LocalTime FakeNow() { return g_now; }
+
+std::vector<std::string> LogFiles() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir("log")) {
+    while (dirent* e = readdir(dir))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Each test runs in a fresh folder with its own log/ and a fake clock.
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/koru_log_XXXXXX";
+    dir_ = mkdtemp(pattern);
+    ASSERT_EQ(0, chdir(dir_.c_str()));
+    mkdir("log", 0755);
+    log_.ResetFileForTest();
+    log_.Configure("NetCheck");
+    log_.SetTimeSource(FakeNow);
+    log_.SetProcessIdForTest(5124);
+    g_now = {2026, 12, 4, 6, 28, 31, 0};
+  }
+  void TearDown() override {
+    log_.ResetFileForTest();
+    log_.SetTimeSource(nullptr);
+    log_.SetProcessIdForTest(0);
+    chdir("/");
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  CKEKernal_Log& log_ = CKEKernal_Log::Get();
+  std::string dir_;
+};
+
+TEST_F(LogTest, LineFormatAndFileName) {
+  int n = Log(WL_MUST, M_Logic, "Init %s", "KORUNetcheck");
+  const std::string line = "[12/04/26 06:28:31] [WL_MUST] [M_Logic]Init KORUNetcheck\r\n";
+  EXPECT_EQ(static_cast<int>(line.size()) + 1, n);
+  ASSERT_EQ(std::vector<std::string>{"NetCheck_12_04(06_28_31)_5124.log"}, LogFiles());
+  EXPECT_EQ(line, ReadFile("log/NetCheck_12_04(06_28_31)_5124.log"));
+}
+
+TEST_F(LogTest, RotatesOnlyWhenTheLocalHourChanges) {
+  g_now = {2026, 12, 4, 6, 59, 59, 0};
+  Log(WL_INFO, M_Logic, "a");
+  g_now = {2026, 12, 4, 7, 0, 0, 0};
+  Log(WL_INFO, M_Logic, "b");
+  g_now = {2026, 12, 5, 7, 10, 0, 0};  // next day, same hour: same file
+  Log(WL_INFO, M_Logic, "c");
+  std::vector<std::string> files = LogFiles();
+  ASSERT_EQ(2u, files.size());
+  EXPECT_EQ("NetCheck_12_04(06_59_59)_5124.log", files[0]);
+  EXPECT_EQ("NetCheck_12_04(07_00_00)_5124.log", files[1]);
+  EXPECT_NE(std::string::npos, ReadFile("log/" + files[1]).find("]c\r\n"));
+}
+
+TEST_F(LogTest, FiltersLevelsAndModules) {
+  struct Case {
+    int level, module, fileLevel;
+    bool written;
+  } cases[] = {
+      {WL_VERBOSE, M_Logic, 0, true}, {WL_VERBOSE, M_Logic, 2, false},
+      {WL_ERROR, M_Common, 2, true},  {6, M_Logic, 0, false},
+      {WL_MUST, 10, 0, false},        {-1, M_Logic, 0, false},
+  };
+  for (const Case& c : cases) {
+    log_.SetFileLevel(c.fileLevel);
+    int n = Log(c.level, c.module, "x");
+    EXPECT_EQ(c.written, n > 0) << c.level << "/" << c.module << "/" << c.fileLevel;
+  }
+}
+
+TEST_F(LogTest, CutsLongMessagesAt8188Bytes) {
+  std::string big(9000, 'x');
+  int n = Log(WL_INFO, M_Logic, "%s", big.c_str());
+  EXPECT_EQ(8188 + 2 + 1, n);
+  std::string content = ReadFile("log/" + LogFiles().at(0));
+  ASSERT_EQ(8190u, content.size());
+  EXPECT_EQ("\r\n", content.substr(8188));
+}
+
+TEST_F(LogTest, LongNameNeverOpensAFile) {
+  log_.Configure("ThisNameIsLongerThan20");
+  EXPECT_GT(Log(WL_MUST, M_Logic, "console only"), 0);
+  EXPECT_TRUE(LogFiles().empty());
+}
+
+TEST_F(LogTest, MissingLogFolderShowsTheBoxAndWritesConsoleOnly) {
+  std::system("rm -rf log");
+  testing::internal::CaptureStderr();
+  EXPECT_GT(Log(WL_MUST, M_Logic, "x"), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find(u8"[提示] 日志模块打开文件失败 .\\log\\NetCheck_12_04"))
+      << err;
+}
+
+}  // namespace
