@@ -28,5 +28,6 @@ uint32_t GetTickCount();
 void Sleep(uint32_t milliseconds);
 
 uint32_t GetCurrentProcessId();
+uint32_t GetCurrentThreadId();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 #include <time.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -36,5 +37,7 @@ void Sleep(uint32_t milliseconds) {
 }
 
 uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(getpid()); }
+
+uint32_t GetCurrentThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
 
 }  // namespace platform
