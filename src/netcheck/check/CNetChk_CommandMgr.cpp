@@ -3,7 +3,6 @@
 // Skeleton bodies, replaced by the configuration and runner work.
 CNetChk_CommandMgr::CNetChk_CommandMgr() = default;
 CNetChk_CommandMgr::~CNetChk_CommandMgr() = default;
-bool CNetChk_CommandMgr::Init() { return true; }
 void CNetChk_CommandMgr::Start(int, bool) {}
 void CNetChk_CommandMgr::Tick() {}
 void CNetChk_CommandMgr::StopAll() {}

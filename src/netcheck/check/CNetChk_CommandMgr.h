@@ -45,9 +45,11 @@ class CNetChk_CommandMgr {
   void DeleteWorkFile(const std::string& strName);
 
  private:
-  // configuration
+  // ---- command configuration members ----
   std::string m_strTargetFile;
   std::vector<NetChkCommand> m_vecSerial;
   std::map<int, std::vector<NetChkCommand>> m_mapParallel;
   unsigned char m_byShowAdvice = 0;
+
+  // ---- command runner members ----
 };
