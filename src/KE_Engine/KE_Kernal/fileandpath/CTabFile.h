@@ -1,0 +1,65 @@
+// The comma-separated table reader. A table file is read in one piece (from a
+// pack or a loose file), split in place into zero-terminated cells and queried
+// by row and column name; the first row that has content names the columns.
+//
+// Dialect: any run of CR / LF bytes is one line break; a double quote starts a
+// region (up to the next quote) in which separators and line breaks do not
+// split; cells lose surrounding blanks (0x20) and their quotes, a doubled quote
+// inside quotes stands for one quote, a cell starting with "//" is a comment
+// and counts as empty; rows without any non-empty cell are dropped.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CTabFile {
+ public:
+  CTabFile();
+  ~CTabFile();
+  CTabFile(const CTabFile&) = delete;
+  CTabFile& operator=(const CTabFile&) = delete;
+
+  // Loads and parses a ".csv" file, replacing what was loaded before. Returns
+  // false when the file cannot be opened (nothing is shown then); an empty
+  // file shows the kernel box and gives an empty table.
+  bool Load(const char* szFileName, char cSeparator = ',', bool bAllowPack = true);
+
+  // Rows including the header row; 0 when nothing is loaded or the file was empty.
+  unsigned GetRowCount() const;
+
+  // The cleaned text of a cell, or "" when nothing is loaded, the column name
+  // is not in the header, the row does not exist or is too short. Row 0 gives
+  // the header names. The text stays valid until the next Load or destruction.
+  const char* GetString(unsigned uRow, const char* szColumnName);
+
+  // Number of cells of a row (0 for a row that does not exist).
+  unsigned GetCellCount(unsigned uRow) const;
+
+  // The read cursor: the row of the last successful lookup and the column
+  // after the one found.
+  unsigned GetCursorRow() const { return m_uRow; }
+  unsigned GetCursorColumn() const { return m_uColumn; }
+
+  const std::string& GetFileName() const { return m_strFileName; }
+
+ private:
+  struct TabData {
+    std::vector<char> vecBuf;
+    std::vector<std::vector<unsigned>> vecvecOffsetByIndex;
+    std::map<std::string, unsigned, std::less<>> mapColumnByName;
+    unsigned uBuildingRow = 0;
+    bool bBuildingRowEmpty = true;
+  };
+
+  void Parse(char cSeparator);
+  void AddCell(unsigned uStart);
+  void CloseRow();
+
+  std::unique_ptr<TabData> pData;
+  unsigned m_uRow = 0;
+  unsigned m_uColumn = 0;
+  std::string m_strFileName;
+};

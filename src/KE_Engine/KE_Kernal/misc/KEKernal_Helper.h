@@ -1,0 +1,15 @@
+// Small kernel helpers shared by the file system and the pack builder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Bob Jenkins' 1996 hash (lookup2: golden-ratio start, 12-byte blocks) of
+// uLength bytes with the given initial value.
+uint32_t KEKernal_Lookup2(const unsigned char* pKey, size_t uLength, uint32_t uInitVal);
+
+// The hash that names files inside packs and packs in the registry: lookup2
+// with initial value 0 over the text with A-Z lowered and '\' turned into '/',
+// so paths differing only in letter case or slash direction hash alike. Texts
+// longer than 255 characters raise the kernel assertion and are hashed whole.
+uint32_t NameHash(const char* szText);
