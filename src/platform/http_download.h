@@ -1,0 +1,52 @@
+// Download of one URL into memory, standing in for the WinINet sequence
+// InternetOpen (system proxy settings, no agent name) / InternetSetOption
+// (connect and receive time-outs) / InternetOpenUrl (forced reload) /
+// InternetReadFile (chunks appended until a read returns nothing).
+//
+// Reproduced: the proxies configured for the system (here the usual proxy
+// environment variables; loopback addresses never go through a proxy), no
+// User-Agent header, no cached copy (the request asks caches on the way not to
+// answer from their store), redirects followed, any HTTP answer counts as a
+// download (an error page included), the body appended chunk by chunk so a
+// transfer cut off half-way keeps what arrived, certificates of https servers
+// verified against the system's trust store.
+// Not reproduced: WinINet's own disk cache (there is none here), ftp, gopher
+// and file URLs (only http and https are fetched), Windows error numbers: the
+// error code of a failure is libcurl's code (CURLcode), documented by libcurl.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// The call of the WinINet sequence a failure belongs to.
+enum class HttpDownloadStage {
+  kDone,     // the whole body was read
+  kOpen,     // the Internet handle could not be made (InternetOpen)
+  kOpenUrl,  // no answer: bad URL, no connection, time-out before the headers,
+             // TLS or certificate failure (InternetOpenUrl)
+  kRead,     // the answer started but the body was cut off (InternetReadFile)
+};
+
+struct HttpDownloadOptions {
+  int nConnectTimeoutMs = 30000;   // connecting, TLS handshake included
+  int nReceiveTimeoutMs = 30000;   // longest wait for the next bytes
+  size_t uChunkSize = 131072;      // largest piece handed over per read
+  std::string strCaFile;           // trust anchors (PEM file, host path) used instead of
+                                   // the system store; empty = system store
+};
+
+struct HttpDownloadResult {
+  HttpDownloadStage eStage = HttpDownloadStage::kOpen;
+  int nError = 0;          // 0 on success, else the library's error code
+  long nHttpStatus = 0;    // status of the answer, 0 when none arrived
+  std::string strError;    // readable reason, empty on success
+};
+
+// Appends the body of strUrl (GBK like every text of the program; sent as
+// UTF-8) to strOut; returns where it stopped.
+HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& strOut,
+                                        const HttpDownloadOptions& options);
+
+}  // namespace platform

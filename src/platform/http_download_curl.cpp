@@ -1,0 +1,128 @@
+#include "platform/http_download.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/charset.h"
+
+namespace platform {
+namespace {
+
+struct Transfer {
+  CURL* pCurl = nullptr;
+  std::string* pOut = nullptr;
+  bool bAnswerStarted = false;  // the headers of the final answer (no redirect) arrived
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  Transfer* transfer = static_cast<Transfer*>(user);
+  transfer->bAnswerStarted = true;
+  transfer->pOut->append(data, size * count);
+  return size * count;
+}
+
+// A redirect is followed inside the opening of the URL, as WinINet does, so
+// the answer counts as started only when a header block ends that is not
+// followed to another address.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  Transfer* transfer = static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  const bool endOfHeaders = (length == 2 && data[0] == '\r' && data[1] == '\n') ||
+                            (length == 1 && data[0] == '\n');
+  if (endOfHeaders) {
+    char* redirect = nullptr;
+    curl_easy_getinfo(transfer->pCurl, CURLINFO_REDIRECT_URL, &redirect);
+    if (!redirect) transfer->bAnswerStarted = true;
+  }
+  return length;
+}
+
+void InitialiseLibraryOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The system's proxy settings are the usual environment variables, which
+// libcurl reads itself; loopback addresses are always reached directly, as the
+// local stand-ins of the outside servers are.
+std::string NoProxyList() {
+  std::string list = "localhost,127.0.0.1,::1";
+  for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) {
+      list += ",";
+      list += value;
+      break;
+    }
+  }
+  return list;
+}
+
+long SecondsAtLeastOne(int nMilliseconds) {
+  long seconds = (static_cast<long>(nMilliseconds) + 999) / 1000;
+  return seconds < 1 ? 1 : seconds;
+}
+
+}  // namespace
+
+HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& strOut,
+                                        const HttpDownloadOptions& options) {
+  HttpDownloadResult result;
+  InitialiseLibraryOnce();
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    result.eStage = HttpDownloadStage::kOpen;
+    result.nError = CURLE_FAILED_INIT;
+    result.strError = curl_easy_strerror(CURLE_FAILED_INIT);
+    return result;
+  }
+
+  Transfer transfer;
+  transfer.pCurl = curl;
+  transfer.pOut = &strOut;
+  const std::string url = GbkToUtf8(strUrl);
+  const std::string noProxy = NoProxyList();
+  curl_slist* headers = nullptr;
+  headers = curl_slist_append(headers, "Cache-Control: no-cache");
+  headers = curl_slist_append(headers, "Pragma: no-cache");
+
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.nConnectTimeoutMs));
+  // A receive time-out is the longest silence while waiting for the answer or
+  // its next bytes: less than one byte per second over that many seconds.
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, SecondsAtLeastOne(options.nReceiveTimeoutMs));
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(options.uChunkSize));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.strCaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.strCaFile.c_str());
+
+  CURLcode code = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.nHttpStatus);
+  if (code == CURLE_OK) {
+    result.eStage = HttpDownloadStage::kDone;
+  } else {
+    result.eStage = transfer.bAnswerStarted ? HttpDownloadStage::kRead : HttpDownloadStage::kOpenUrl;
+    result.nError = static_cast<int>(code);
+    result.strError = curl_easy_strerror(code);
+  }
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return result;
+}
+
+}  // namespace platform
