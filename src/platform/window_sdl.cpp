@@ -1,0 +1,610 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "platform/charset.h"
+#include "platform/clock.h"
+#include "platform/window_keys.h"
+
+namespace platform {
+
+struct WindowImpl {
+  SDL_Window* sdl = nullptr;
+  WindowProc proc = nullptr;
+  unsigned classStyle = 0;
+  int classCursor = IDC_ARROW;
+  uint32_t style = 0;
+  bool alive = false;
+  bool clearFailed = false;  // ClearWindow could not get a renderer
+};
+
+namespace {
+
+// All window and queue state of the process, kept in one place. The posted
+// queue and the quit flag may be touched from any thread (under the mutex);
+// everything else belongs to the window's thread.
+struct WindowSystem {
+  std::mutex postedMutex;
+  std::deque<MSG> posted;
+  bool quitPending = false;
+  int quitCode = 0;
+
+  std::deque<MSG> input;
+  std::map<std::string, WindowClass> classes;
+  WindowImpl* mainWindow = nullptr;
+  WindowImpl* active = nullptr;
+  bool videoStarted = false;
+  bool keys[256] = {};
+  int mouseX = 0;
+  int mouseY = 0;
+  std::map<int, SDL_Cursor*> cursors;
+  int handledCloseSignals = 0;
+  bool signalsInstalled = false;
+  struct sigaction oldInt = {};
+  struct sigaction oldTerm = {};
+};
+
+WindowSystem& System() {
+  static WindowSystem* system = new WindowSystem;  // lives until exit
+  return *system;
+}
+
+volatile std::sig_atomic_t g_nCloseSignals = 0;
+
+void OnCloseSignal(int) { g_nCloseSignals = g_nCloseSignals + 1; }
+
+void InstallCloseSignals() {
+  WindowSystem& s = System();
+  if (s.signalsInstalled) return;
+  struct sigaction sa = {};
+  sa.sa_handler = OnCloseSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, &s.oldInt);
+  sigaction(SIGTERM, &sa, &s.oldTerm);
+  s.handledCloseSignals = g_nCloseSignals;
+  s.signalsInstalled = true;
+}
+
+// Once the main window is gone nothing could turn a signal into a close
+// request, so the signals get their previous handling back.
+void RestoreCloseSignals() {
+  WindowSystem& s = System();
+  if (!s.signalsInstalled) return;
+  sigaction(SIGINT, &s.oldInt, nullptr);
+  sigaction(SIGTERM, &s.oldTerm, nullptr);
+  s.signalsInstalled = false;
+}
+
+bool StartVideo() {
+  WindowSystem& s = System();
+  if (s.videoStarted) return true;
+  // Signals are the program's own business (they become WM_CLOSE); a click
+  // that activates the window is also delivered, as on Windows.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    errno = EIO;
+    return false;
+  }
+  s.videoStarted = true;
+  return true;
+}
+
+bool Alive(WindowHandle h) { return h != nullptr && h->alive; }
+
+WindowImpl* WindowOfEvent(uint32_t windowId) {
+  WindowSystem& s = System();
+  if (windowId != 0) {
+    if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+      if (auto* impl = static_cast<WindowImpl*>(SDL_GetWindowData(w, "koru"))) return impl;
+    }
+  }
+  return Alive(s.mainWindow) ? s.mainWindow : nullptr;
+}
+
+bool KeyDown(unsigned vk) { return System().keys[vk & 0xFF]; }
+
+void SetKey(unsigned vk, bool down) {
+  WindowSystem& s = System();
+  s.keys[vk & 0xFF] = down;
+  s.keys[VK_SHIFT] = s.keys[VK_LSHIFT] || s.keys[VK_RSHIFT];
+  s.keys[VK_CONTROL] = s.keys[VK_LCONTROL] || s.keys[VK_RCONTROL];
+  s.keys[VK_MENU] = s.keys[VK_LMENU] || s.keys[VK_RMENU];
+}
+
+uintptr_t MouseKeyFlags() {
+  uintptr_t flags = 0;
+  if (KeyDown(VK_LBUTTON)) flags |= MK_LBUTTON;
+  if (KeyDown(VK_RBUTTON)) flags |= MK_RBUTTON;
+  if (KeyDown(VK_MBUTTON)) flags |= MK_MBUTTON;
+  if (KeyDown(VK_SHIFT)) flags |= MK_SHIFT;
+  if (KeyDown(VK_CONTROL)) flags |= MK_CONTROL;
+  return flags;
+}
+
+void QueueInput(WindowImpl* w, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  if (!w) return;
+  WindowSystem& s = System();
+  MSG m;
+  m.hwnd = w;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = GetTickCount();
+  m.ptX = s.mouseX;
+  m.ptY = s.mouseY;
+  s.input.push_back(m);
+}
+
+void OnKeyEvent(const SDL_KeyboardEvent& e) {
+  const KeyInfo key = KeyInfoFromSdl(e.keysym.scancode, e.keysym.sym);
+  if (key.vk == 0) return;
+  const bool down = e.type == SDL_KEYDOWN;
+  const bool wasDown = KeyDown(key.specificVk);
+  SetKey(key.specificVk, down);
+  // Alt state after this event for the Alt key itself (its own press is a
+  // system key), before it for other keys.
+  const bool altHeld = key.vk == VK_MENU ? true : KeyDown(VK_MENU);
+  const bool sys = (altHeld && !KeyDown(VK_CONTROL)) || key.vk == VK_F10;
+  unsigned message;
+  if (down)
+    message = sys ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  else
+    message = sys ? WM_SYSKEYUP : WM_KEYUP;
+  uint32_t lParam = 1u | (static_cast<uint32_t>(key.scanCode & 0xFF) << 16);
+  if (key.extended) lParam |= 1u << 24;
+  if (sys && altHeld) lParam |= 1u << 29;
+  if (!down || wasDown) lParam |= 1u << 30;
+  if (!down) lParam |= 1u << 31;
+  QueueInput(WindowOfEvent(e.windowID), message, key.vk, static_cast<intptr_t>(lParam));
+}
+
+void OnTextEvent(const SDL_TextInputEvent& e) {
+  const std::string gbk = Utf8ToGbk(e.text);
+  WindowImpl* w = WindowOfEvent(e.windowID);
+  for (unsigned char c : gbk) QueueInput(w, WM_CHAR, c, 1);
+}
+
+unsigned ButtonVk(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return VK_MBUTTON;
+    default: return 0;
+  }
+}
+
+void OnButtonEvent(const SDL_MouseButtonEvent& e) {
+  const unsigned vk = ButtonVk(e.button);
+  if (vk == 0) return;
+  WindowImpl* w = WindowOfEvent(e.windowID);
+  WindowSystem& s = System();
+  s.mouseX = e.x;
+  s.mouseY = e.y;
+  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  SetKey(vk, down);
+  const unsigned base = vk == VK_LBUTTON ? WM_LBUTTONDOWN
+                        : vk == VK_RBUTTON ? WM_RBUTTONDOWN
+                                           : WM_MBUTTONDOWN;
+  unsigned message = down ? base : base + 1;
+  // Every second click of a series is a double click, as Windows counts.
+  if (down && w && (w->classStyle & CS_DBLCLKS) && e.clicks >= 2 && e.clicks % 2 == 0)
+    message = base + 2;
+  QueueInput(w, message, MouseKeyFlags(), MAKELPARAM(e.x, e.y));
+}
+
+void OnWindowEvent(const SDL_WindowEvent& e) {
+  WindowSystem& s = System();
+  WindowImpl* w = WindowOfEvent(e.windowID);
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      if (w) PostMessage(w, WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      s.active = w;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // Keys released while another window has the focus are never seen, so
+      // nothing may stay held (a stuck Alt would divert every key).
+      std::memset(s.keys, 0, sizeof s.keys);
+      if (s.active == w) s.active = nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
+void TranslateEvent(const SDL_Event& e) {
+  WindowSystem& s = System();
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      OnKeyEvent(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      OnTextEvent(e.text);
+      break;
+    case SDL_MOUSEMOTION:
+      s.mouseX = e.motion.x;
+      s.mouseY = e.motion.y;
+      QueueInput(WindowOfEvent(e.motion.windowID), WM_MOUSEMOVE, MouseKeyFlags(),
+                 MAKELPARAM(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      OnButtonEvent(e.button);
+      break;
+    case SDL_MOUSEWHEEL: {
+      // The wheel carries screen coordinates, as on Windows.
+      WindowImpl* w = WindowOfEvent(e.wheel.windowID);
+      int wx = 0, wy = 0;
+      if (w) SDL_GetWindowPosition(w->sdl, &wx, &wy);
+      int delta = e.wheel.y * 120;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+      const uintptr_t wParam =
+          (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16) | MouseKeyFlags();
+      QueueInput(w, WM_MOUSEWHEEL, wParam, MAKELPARAM(s.mouseX + wx, s.mouseY + wy));
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      OnWindowEvent(e.window);
+      break;
+    default:
+      // SDL_QUIT follows the close of the last window, which already posted
+      // WM_CLOSE; the rest has no Windows counterpart the program uses.
+      break;
+  }
+}
+
+void PumpEvents() {
+  WindowSystem& s = System();
+  const int signals = g_nCloseSignals;
+  if (signals != s.handledCloseSignals) {
+    s.handledCloseSignals = signals;
+    if (Alive(s.mainWindow)) PostMessage(s.mainWindow, WM_CLOSE, 0, 0);
+  }
+  if (!s.videoStarted) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) TranslateEvent(e);
+}
+
+bool Matches(const MSG& m, WindowHandle hWnd, unsigned filterMin, unsigned filterMax) {
+  if (hWnd && m.hwnd != hWnd) return false;
+  if (filterMin == 0 && filterMax == 0) return true;
+  return m.message >= filterMin && m.message <= filterMax;
+}
+
+bool IsCursorMessage(unsigned message) {
+  return message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK;
+}
+
+SDL_SystemCursor SdlCursorOf(int idc) {
+  switch (idc) {
+    case IDC_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
+    case IDC_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
+    case IDC_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case IDC_SIZEALL: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case IDC_NO: return SDL_SYSTEM_CURSOR_NO;
+    case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+void Borders(WindowHandle h, int* left, int* top, int* right, int* bottom) {
+  *left = *top = *right = *bottom = 0;
+  if (!Alive(h)) return;
+  if (SDL_GetWindowBordersSize(h->sdl, top, left, bottom, right) != 0)
+    *left = *top = *right = *bottom = 0;
+}
+
+}  // namespace
+
+// ---- window class and window -------------------------------------------------
+
+bool RegisterClass(const WindowClass& wc) {
+  WindowSystem& s = System();
+  if (wc.className.empty() || !wc.lpfnWndProc || s.classes.count(wc.className)) {
+    errno = EINVAL;
+    return false;
+  }
+  s.classes[wc.className] = wc;
+  return true;
+}
+
+WindowHandle CreateWindow(const char* classNameGbk, const char* titleGbk, uint32_t style, int x,
+                          int y, int outerWidth, int outerHeight) {
+  WindowSystem& s = System();
+  auto cls = s.classes.find(classNameGbk ? classNameGbk : "");
+  if (cls == s.classes.end() || outerWidth <= 0 || outerHeight <= 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  if (!StartVideo()) return nullptr;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
+  const std::string title = GbkToUtf8(titleGbk ? titleGbk : "");
+  // The frame is unknown until the window exists, so the outer size first
+  // becomes the client size; the program measures the frame and resizes.
+  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, outerWidth, outerHeight, flags);
+  if (!sdl) {
+    errno = EIO;
+    return nullptr;
+  }
+  auto* w = new WindowImpl;  // never freed: stale handles stay harmless
+  w->sdl = sdl;
+  w->proc = cls->second.lpfnWndProc;
+  w->classStyle = cls->second.style;
+  w->classCursor = cls->second.cursor;
+  w->style = style;
+  w->alive = true;
+  SDL_SetWindowData(sdl, "koru", w);
+  if (!Alive(s.mainWindow)) {
+    s.mainWindow = w;
+    InstallCloseSignals();
+  }
+  SendMessage(w, WM_CREATE, 0, 0);
+  if (style & WS_VISIBLE) ShowWindow(w, SW_SHOW);
+  return w;
+}
+
+bool DestroyWindow(WindowHandle hWnd) {
+  if (!Alive(hWnd)) return false;
+  WindowSystem& s = System();
+  SendMessage(hWnd, WM_DESTROY, 0, 0);
+  hWnd->alive = false;
+  if (SDL_Renderer* r = SDL_GetRenderer(hWnd->sdl)) SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(hWnd->sdl);
+  hWnd->sdl = nullptr;
+  if (s.active == hWnd) s.active = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s.postedMutex);
+    for (auto it = s.posted.begin(); it != s.posted.end();)
+      it = it->hwnd == hWnd ? s.posted.erase(it) : it + 1;
+  }
+  for (auto it = s.input.begin(); it != s.input.end();)
+    it = it->hwnd == hWnd ? s.input.erase(it) : it + 1;
+  if (s.mainWindow == hWnd) RestoreCloseSignals();
+  return true;
+}
+
+bool IsWindow(WindowHandle hWnd) { return Alive(hWnd); }
+
+bool GetWindowRect(WindowHandle hWnd, RECT* rect) {
+  if (!Alive(hWnd) || !rect) return false;
+  int l, t, r, b, x, y, w, h;
+  Borders(hWnd, &l, &t, &r, &b);
+  SDL_GetWindowPosition(hWnd->sdl, &x, &y);
+  SDL_GetWindowSize(hWnd->sdl, &w, &h);
+  rect->left = x - l;
+  rect->top = y - t;
+  rect->right = x + w + r;
+  rect->bottom = y + h + b;
+  return true;
+}
+
+bool GetClientRect(WindowHandle hWnd, RECT* rect) {
+  if (!Alive(hWnd) || !rect) return false;
+  int w, h;
+  SDL_GetWindowSize(hWnd->sdl, &w, &h);
+  *rect = RECT{0, 0, w, h};
+  return true;
+}
+
+bool SetWindowPos(WindowHandle hWnd, int x, int y, int outerWidth, int outerHeight,
+                  unsigned flags) {
+  if (!Alive(hWnd)) return false;
+  int l, t, r, b;
+  Borders(hWnd, &l, &t, &r, &b);
+  if (!(flags & SWP_NOSIZE)) {
+    const int w = outerWidth - l - r;
+    const int h = outerHeight - t - b;
+    if (w > 0 && h > 0) SDL_SetWindowSize(hWnd->sdl, w, h);
+  }
+  if (!(flags & SWP_NOMOVE)) SDL_SetWindowPosition(hWnd->sdl, x + l, y + t);
+  if (flags & SWP_SHOWWINDOW) ShowWindow(hWnd, SW_SHOW);
+  return true;
+}
+
+bool ShowWindow(WindowHandle hWnd, int nCmdShow) {
+  if (!Alive(hWnd)) return false;
+  const bool wasVisible = (SDL_GetWindowFlags(hWnd->sdl) & SDL_WINDOW_SHOWN) != 0;
+  if (nCmdShow == SW_HIDE) {
+    SDL_HideWindow(hWnd->sdl);
+    if (System().active == hWnd) System().active = nullptr;
+    return wasVisible;
+  }
+  SDL_ShowWindow(hWnd->sdl);
+  if (nCmdShow == SW_SHOWMINIMIZED) {
+    SDL_MinimizeWindow(hWnd->sdl);
+  } else {
+    System().active = hWnd;  // showing a window activates it
+  }
+  return wasVisible;
+}
+
+bool UpdateWindow(WindowHandle hWnd) {
+  if (!Alive(hWnd)) return false;
+  SendMessage(hWnd, WM_PAINT, 0, 0);
+  return true;
+}
+
+int GetSystemMetrics(int nIndex) {
+  if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN) return 0;
+  if (!StartVideo()) return 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  return nIndex == SM_CXSCREEN ? mode.w : mode.h;
+}
+
+WindowHandle GetActiveWindow() {
+  WindowImpl* w = System().active;
+  return Alive(w) ? w : nullptr;
+}
+
+bool FlashWindow(WindowHandle hWnd, unsigned count) {
+  if (!Alive(hWnd)) return false;
+  return SDL_FlashWindow(hWnd->sdl, SDL_FLASH_UNTIL_FOCUSED) == 0;
+}
+
+void SetCursor(int idcCursor) {
+  WindowSystem& s = System();
+  if (!s.videoStarted) return;
+  if (idcCursor < 0) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_Cursor*& cursor = s.cursors[idcCursor];
+  if (!cursor) cursor = SDL_CreateSystemCursor(SdlCursorOf(idcCursor));
+  if (cursor) SDL_SetCursor(cursor);
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+// ---- message queue -----------------------------------------------------------
+
+bool PeekMessage(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filterMax,
+                 unsigned removeMsg) {
+  if (!msg) return false;
+  WindowSystem& s = System();
+  PumpEvents();
+  const bool remove = (removeMsg & PM_REMOVE) != 0;
+  {
+    std::lock_guard<std::mutex> lock(s.postedMutex);
+    for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
+      if (!Matches(*it, hWnd, filterMin, filterMax)) continue;
+      *msg = *it;
+      if (remove) s.posted.erase(it);
+      return true;
+    }
+    const bool quitWanted = filterMin == 0 && filterMax == 0
+                                ? true
+                                : WM_QUIT >= filterMin && WM_QUIT <= filterMax;
+    if (s.quitPending && quitWanted && hWnd == nullptr) {
+      *msg = MSG();
+      msg->message = WM_QUIT;
+      msg->wParam = static_cast<uintptr_t>(s.quitCode);
+      msg->time = GetTickCount();
+      if (remove) s.quitPending = false;
+      return true;
+    }
+  }
+  for (auto it = s.input.begin(); it != s.input.end(); ++it) {
+    if (!Matches(*it, hWnd, filterMin, filterMax)) continue;
+    *msg = *it;
+    if (remove) {
+      s.input.erase(it);
+      // The cursor is chosen for every mouse message before the program sees it.
+      if (IsCursorMessage(msg->message))
+        SendMessage(msg->hwnd, WM_SETCURSOR, reinterpret_cast<uintptr_t>(msg->hwnd),
+                    MAKELPARAM(HTCLIENT, static_cast<int>(msg->message)));
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TranslateMessage(const MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN) return false;
+  const unsigned vk = static_cast<unsigned>(msg->wParam);
+  const bool ctrl = KeyDown(VK_CONTROL);
+  int ch = -1;
+  if (ctrl && vk >= 'A' && vk <= 'Z') ch = static_cast<int>(vk - 'A' + 1);
+  else if (vk == VK_BACK) ch = ctrl ? 0x7F : 0x08;
+  else if (vk == VK_TAB && !ctrl) ch = 0x09;
+  else if (vk == VK_RETURN) ch = ctrl ? 0x0A : 0x0D;
+  else if (vk == VK_ESCAPE) ch = 0x1B;
+  if (ch < 0) return false;
+  return PostMessage(msg->hwnd, WM_CHAR, static_cast<uintptr_t>(ch), 1);
+}
+
+intptr_t DispatchMessage(const MSG* msg) {
+  if (!msg || !Alive(msg->hwnd)) return 0;
+  return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+bool PostMessage(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
+  if (hWnd && !Alive(hWnd)) {
+    errno = EINVAL;
+    return false;
+  }
+  WindowSystem& s = System();
+  MSG m;
+  m.hwnd = hWnd;
+  m.message = uMsg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = GetTickCount();
+  std::lock_guard<std::mutex> lock(s.postedMutex);
+  m.ptX = s.mouseX;
+  m.ptY = s.mouseY;
+  s.posted.push_back(m);
+  return true;
+}
+
+intptr_t SendMessage(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
+  if (!Alive(hWnd) || !hWnd->proc) return 0;
+  return hWnd->proc(hWnd, uMsg, wParam, lParam);
+}
+
+void PostQuitMessage(int nExitCode) {
+  WindowSystem& s = System();
+  std::lock_guard<std::mutex> lock(s.postedMutex);
+  s.quitPending = true;
+  s.quitCode = nExitCode;
+}
+
+intptr_t DefWindowProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
+  switch (uMsg) {
+    case WM_CLOSE:
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4) PostMessage(hWnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(static_cast<uintptr_t>(lParam)) == HTCLIENT && Alive(hWnd)) {
+        SetCursor(hWnd->classCursor);
+        return 1;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// ---- keyboard state ----------------------------------------------------------
+
+int16_t GetAsyncKeyState(int vKey) {
+  if (vKey < 0 || vKey > 0xFF) return 0;
+  return KeyDown(static_cast<unsigned>(vKey)) ? static_cast<int16_t>(0x8000) : 0;
+}
+
+// ---- for the drawing backend -------------------------------------------------
+
+SDL_Window* GetSdlWindow(WindowHandle hWnd) { return Alive(hWnd) ? hWnd->sdl : nullptr; }
+
+void ClearWindow(WindowHandle hWnd, uint32_t argb) {
+  if (!Alive(hWnd) || hWnd->clearFailed) return;
+  SDL_Renderer* r = SDL_GetRenderer(hWnd->sdl);
+  if (!r) r = SDL_CreateRenderer(hWnd->sdl, -1, 0);
+  if (!r) {
+    hWnd->clearFailed = true;  // no renderer on this system; stay quiet
+    return;
+  }
+  SDL_SetRenderDrawColor(r, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
+                         (argb >> 24) & 0xFF);
+  SDL_RenderClear(r);
+  SDL_RenderPresent(r);
+}
+
+}  // namespace platform
