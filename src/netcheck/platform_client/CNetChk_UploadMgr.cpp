@@ -1,6 +1,350 @@
 #include "netcheck/platform_client/CNetChk_UploadMgr.h"
 
-// Skeleton bodies, replaced by the upload work.
-void CNetChk_UploadMgr::Start() {}
-void CNetChk_UploadMgr::Update() {}
-void CNetChk_UploadMgr::Shutdown() {}
+#include <cstdio>
+#include <cstring>
+
+#include "KE_Kernal/misc/KEKernal_Log.h"
+#include "netcheck/app/CNetChk_Config.h"
+#include "netcheck/app/CNetChk_Global.h"
+#include "netcheck/platform_client/CNetChk_CarrierQuery.h"
+#include "netcheck/platform_client/CNetChk_UploadForm.h"
+#include "netcheck/platform_client/CNetChk_UploadJob.h"
+#include "netcheck/platform_client/CNetChk_UploadReply.h"
+#include "netcheck/resources/CNetChk_UtilResMgr.h"
+
+namespace {
+
+constexpr size_t kMessageBufferSize = 2048;
+constexpr int kReceiveChunk = 500;
+// How long Shutdown waits, in all, for cut-off workers to end.
+constexpr uint32_t kShutdownWaitMs = 2000;
+
+// One conversion of a format text: "%", flags, width, precision, length
+// modifiers, conversion letter. uEnd is one past the letter.
+struct Conversion {
+  size_t uEnd = 0;
+  std::string strSpec;  // "%" flags width precision letter, without length modifiers
+  char cLetter = 0;
+};
+
+bool ReadConversion(const std::string& strFormat, size_t uPercent, Conversion& conv) {
+  size_t i = uPercent + 1;
+  conv.strSpec = "%";
+  while (i < strFormat.size() && std::strchr("-+ #0", strFormat[i])) conv.strSpec += strFormat[i++];
+  while (i < strFormat.size() && strFormat[i] >= '0' && strFormat[i] <= '9')
+    conv.strSpec += strFormat[i++];
+  if (i < strFormat.size() && strFormat[i] == '.') {
+    conv.strSpec += strFormat[i++];
+    while (i < strFormat.size() && strFormat[i] >= '0' && strFormat[i] <= '9')
+      conv.strSpec += strFormat[i++];
+  }
+  while (i < strFormat.size() && std::strchr("hlLqjzt", strFormat[i])) ++i;
+  if (i >= strFormat.size()) return false;
+  conv.cLetter = strFormat[i];
+  conv.strSpec += conv.cLetter;
+  conv.uEnd = i + 1;
+  return true;
+}
+
+// Formats with at most one argument; pfnFits tells which letters take it and
+// pfnFormat renders one fitting conversion.
+template <typename Fits, typename Render>
+std::string FormatOne(const std::string& strFormat, Fits fits, Render render) {
+  std::string out;
+  bool bUsed = false;
+  size_t i = 0;
+  while (i < strFormat.size()) {
+    const char c = strFormat[i];
+    if (c != '%') {
+      out += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 < strFormat.size() && strFormat[i + 1] == '%') {
+      out += '%';
+      i += 2;
+      continue;
+    }
+    Conversion conv;
+    if (!ReadConversion(strFormat, i, conv)) {
+      out.append(strFormat, i, std::string::npos);
+      break;
+    }
+    if (!bUsed && fits(conv.cLetter)) {
+      out += render(conv.strSpec);
+      bUsed = true;
+    } else {
+      out.append(strFormat, i, conv.uEnd - i);
+    }
+    i = conv.uEnd;
+  }
+  if (out.size() > kMessageBufferSize - 1) out.resize(kMessageBufferSize - 1);
+  return out;
+}
+
+}  // namespace
+
+CNetChk_UploadMgr::CNetChk_UploadMgr()
+    : m_pFormView(&m_LogView),
+      m_pMsgBoxView(&m_LogView),
+      m_fnMessage([](const std::string& strKey) { return GetMessage(strKey); }) {}
+
+CNetChk_UploadMgr::~CNetChk_UploadMgr() {
+  // A worker still running when the process ends must not write into the
+  // settings any more; it is cut off and left to end by itself.
+  if (m_pJob) m_pJob->Cut();
+  m_Thread.Detach();
+}
+
+void CNetChk_UploadMgr::SetViews(INetChk_CommitFormView* pForm, INetChk_MsgBoxView* pMsgBox) {
+  m_pFormView = pForm ? pForm : &m_LogView;
+  m_pMsgBoxView = pMsgBox ? pMsgBox : &m_LogView;
+}
+
+void CNetChk_UploadMgr::SetMessageSource(MessageSource fnSource) {
+  if (fnSource)
+    m_fnMessage = std::move(fnSource);
+  else
+    m_fnMessage = [](const std::string& strKey) { return GetMessage(strKey); };
+}
+
+std::string CNetChk_UploadMgr::Message(const char* szKey) const { return m_fnMessage(szKey); }
+
+uint32_t CNetChk_UploadMgr::FrameClockMs() {
+  // Truncated toward zero to 64 bits, the low 32 bits kept.
+  return static_cast<uint32_t>(static_cast<int64_t>(g_NetChkGlobal.GetFPS().m_nTotalPassMS));
+}
+
+std::string CNetChk_UploadMgr::FormatText(const std::string& strFormat, int nValue) {
+  return FormatOne(
+      strFormat, [](char c) { return std::strchr("diuxXoc", c) != nullptr; },
+      [nValue](const std::string& strSpec) {
+        char buffer[kMessageBufferSize];
+        std::snprintf(buffer, sizeof buffer, strSpec.c_str(), nValue);
+        return std::string(buffer);
+      });
+}
+
+std::string CNetChk_UploadMgr::FormatText(const std::string& strFormat, const char* szValue) {
+  return FormatOne(
+      strFormat, [](char c) { return c == 's'; },
+      [szValue](const std::string& strSpec) {
+        char buffer[kMessageBufferSize];
+        std::snprintf(buffer, sizeof buffer, strSpec.c_str(), szValue ? szValue : "");
+        return std::string(buffer);
+      });
+}
+
+void CNetChk_UploadMgr::CutWorker() {
+  if (m_pJob) {
+    m_pJob->Cut();
+    // Ended workers need no waiting at exit any more.
+    std::vector<std::shared_ptr<CNetChk_UploadJob>> vecRunning;
+    for (auto& pJob : m_vecCutJobs)
+      if (!pJob->WaitEnded(0)) vecRunning.push_back(pJob);
+    vecRunning.push_back(m_pJob);
+    m_vecCutJobs.swap(vecRunning);
+    m_pJob.reset();
+  }
+  m_Thread.Detach();
+  m_uThreadId = 0;
+}
+
+void CNetChk_UploadMgr::Start() {
+  m_pEvent.reset();
+  CutWorker();
+
+  m_pEvent = std::make_shared<platform::Event>(true, false);
+  auto pJob = std::make_shared<CNetChk_UploadJob>(m_pEvent);
+  // The worker works on a copy of the report taken here, on the main thread.
+  pJob->m_Fields.strUserName = g_DetailInfo.m_strUserName;
+  pJob->m_Fields.strQuestionType = g_DetailInfo.m_strQuestionType;
+  pJob->m_Fields.strServerName = g_DetailInfo.m_strServerName;
+  pJob->m_Fields.strNetType = g_DetailInfo.m_strNetType;
+  pJob->m_Fields.strDescription = g_DetailInfo.m_strDescription;
+  pJob->m_Fields.strCheckContent = g_DetailInfo.m_strCheckContent;
+  pJob->m_uPlatformAddr = g_DetailInfo.m_uPlatformAddr;
+  pJob->m_nPort = g_DetailInfo.m_nPort;
+  pJob->m_strPage = g_DetailInfo.m_strPage;
+  pJob->m_strDomain = g_DetailInfo.m_strDomain;
+  if (pJob->m_Fields.strNetType.empty()) pJob->m_strLookupUrl = CNetChk_CarrierQuery::ReadLookupUrl();
+
+  m_pJob = pJob;
+  if (m_Thread.Start([pJob] { UploadThreadProc(pJob); })) {
+    m_uThreadId = m_Thread.GetId();
+  } else {
+    // Without a worker the upload fails at once: the next Update sees the
+    // event with the done flag 0.
+    Log(WL_ERROR, M_Logic, "创建上传线程失败，错误码[%d]", m_Thread.GetLastError());
+    pJob->Finish(0, false, std::string());
+    pJob->MarkEnded();
+  }
+
+  g_NetChkGlobal.SetActivityState(CNetChk_Global::kUploading);
+  m_uStartTime = FrameClockMs();
+}
+
+void CNetChk_UploadMgr::UploadThreadProc(std::shared_ptr<CNetChk_UploadJob> pJob) {
+  CNetChk_UploadJob& job = *pJob;
+  if (job.m_Fields.strNetType.empty()) {
+    CNetChk_CarrierQuery query(job.m_strLookupUrl, &job.m_DownloadAbort);
+    query.QueryCarrier(job.m_Fields.strNetType);
+    job.PublishNetType(job.m_Fields.strNetType);
+  }
+
+  std::string strBody = CNetChk_UploadForm::BuildBody(job.m_Fields);
+
+  platform::TcpSocket& sock = job.m_Socket;
+  if (!sock.Create()) {
+    Log(WL_ERROR, M_Logic, "创建socket失败！！");
+    job.Finish(0, false, std::string());
+    job.MarkEnded();
+    return;
+  }
+  Log(WL_MUST, M_Logic, "创建socket成功！");
+
+  if (!sock.Connect(job.m_uPlatformAddr, static_cast<uint16_t>(job.m_nPort & 0xFFFF))) {
+    Log(WL_ERROR, M_Common, "连接请求失败，错误码[%d]", sock.GetLastError());
+    sock.Close();
+    job.Finish(0, false, std::string());
+    job.MarkEnded();
+    return;
+  }
+  Log(WL_MUST, M_Logic, "创建连接成功！");
+
+  const std::string strRequest =
+      CNetChk_UploadForm::BuildRequest(job.m_strPage, job.m_strDomain, strBody);
+  strBody.clear();
+  const int nLength = static_cast<int>(strRequest.size());
+  const int nSent = sock.Send(strRequest.data(), nLength);
+  if (nSent != nLength) {
+    sock.Close();
+    Log(WL_ERROR, M_Common, "发送数据失败，长度不一致，发送长度 %d , 实际长度 %d", nSent, nLength);
+    job.Finish(0, false, std::string());
+    job.MarkEnded();
+    return;
+  }
+  Log(WL_MUST, M_Common, "发送长度 %d , 实际长度 %d", nSent, nLength);
+
+  std::string strReply;
+  for (;;) {
+    // One byte more than a chunk so the received bytes always end in a zero.
+    char szChunk[kReceiveChunk + 1] = {0};
+    const int nReceived = sock.Recv(szChunk, kReceiveChunk);
+    if (nReceived > 0) {
+      Log(WL_MUST, M_Logic, "接收数据，recevbuf = \n【%s】", szChunk);
+      strReply.append(szChunk, strnlen(szChunk, static_cast<size_t>(nReceived)));
+      continue;
+    }
+    if (nReceived == 0) break;
+    sock.Close();
+    Log(WL_ERROR, M_Common, "接收数据失败，错误代码 %d", sock.GetLastError());
+    job.Finish(0, true, strReply);
+    job.MarkEnded();
+    return;
+  }
+
+  Log(WL_MUST, M_Logic, "接受数据成功， g_DetailInfo.received = %s", strReply.c_str());
+  sock.Close();
+  Log(WL_MUST, M_Logic, "发送请求并接收成功！");
+  job.Finish(1, true, strReply);
+  job.MarkEnded();
+}
+
+void CNetChk_UploadMgr::Update() {
+  if (!m_pEvent) return;
+  if (!m_pEvent->Wait(0)) {
+    const uint32_t uElapsed = FrameClockMs() - m_uStartTime;
+    // Compared as the original unsigned time difference against the limit.
+    if (uElapsed > static_cast<uint32_t>(g_DetailInfo.m_nUploadLimitMs)) {
+      Log(WL_ERROR, M_Logic, "上传时间太长，超过了上限，将终止。");
+      Stop();
+      g_NetChkGlobal.SetActivityState(CNetChk_Global::kIdle);
+      m_nResult = kFailed;
+      ShowResult();
+    }
+    return;
+  }
+
+  if (g_DetailInfo.m_byUploadDone == 0) {
+    Log(WL_ERROR, M_Logic, "上传失败");
+    m_nResult = kFailed;
+  } else {
+    ParseResponse();
+  }
+  m_pEvent.reset();
+  m_pJob.reset();
+  m_Thread.Detach();
+  m_uThreadId = 0;
+  g_NetChkGlobal.SetActivityState(CNetChk_Global::kIdle);
+  ShowResult();
+}
+
+void CNetChk_UploadMgr::ParseResponse() {
+  const std::string& strReply = g_DetailInfo.m_strServerReply;
+  Log(WL_WARNING, M_Logic, "平台返回数据为 %s", strReply.c_str());
+  int nValue = 0;
+  if (!CNetChk_UploadReply::FindRetValue(strReply, nValue)) {
+    Log(WL_ERROR, M_Logic, "解析返回数据失败，没有找到{ret=xxx}！");
+    m_nResult = kFailed;
+    return;
+  }
+  Log(WL_MUST, M_Logic, "得到返回数据中ret= %d", nValue);
+  switch (nValue) {
+    case -3:
+      Log(WL_ERROR, M_Logic, "10分钟内重复登陆!");
+      m_nResult = kRepeatedIn10Min;
+      break;
+    case -2:
+      Log(WL_ERROR, M_Logic, "账号不存在!");
+      m_nResult = kUnknownAccount;
+      break;
+    case -1:
+      Log(WL_ERROR, M_Logic, "服务器不存在!");
+      m_nResult = kFailed;
+      break;
+    default:
+      m_nReturnValue = nValue;
+      m_nResult = kAccepted;
+      break;
+  }
+}
+
+void CNetChk_UploadMgr::ShowResult() {
+  std::string strText;
+  switch (m_nResult) {
+    case kAccepted:
+      if (m_pFormView->IsFormVisible()) m_pFormView->HideForm();
+      strText = FormatText(Message("Ntc_Uploade_Success"), m_nReturnValue);
+      break;
+    case kRepeatedIn10Min:
+      if (m_pFormView->IsFormVisible()) m_pFormView->HideForm();
+      strText = FormatText(Message("Ntc_Uploade_IN10MIN"), m_nReturnValue);
+      break;
+    case kUnknownAccount:
+      if (m_pFormView->IsFormVisible()) m_pFormView->SetFormState(true);
+      strText = Message("Ntc_Uploade_UnameWrong");
+      break;
+    default:
+      if (m_pFormView->IsFormVisible()) m_pFormView->HideForm();
+      strText = FormatText(Message("Ntc_Uploade_Failed"),
+                           g_NetChkGlobal.GetCommandMgr().GetTargetFileName().c_str());
+      break;
+  }
+  m_pMsgBoxView->ShowMsg(strText);
+}
+
+void CNetChk_UploadMgr::Stop() {
+  m_pEvent.reset();
+  CutWorker();
+}
+
+void CNetChk_UploadMgr::Shutdown() {
+  Stop();
+  const uint32_t uStart = platform::GetTickCount();
+  for (auto& pJob : m_vecCutJobs) {
+    const uint32_t uSpent = platform::GetTickCount() - uStart;
+    if (uSpent >= kShutdownWaitMs || !pJob->WaitEnded(kShutdownWaitMs - uSpent)) break;
+  }
+  m_vecCutJobs.clear();
+}

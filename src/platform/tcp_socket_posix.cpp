@@ -1,0 +1,135 @@
+#include "platform/tcp_socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+TcpSocket::~TcpSocket() { Close(); }
+
+bool TcpSocket::Fail(int nError) {
+  m_nLastError = nError;
+  return false;
+}
+
+int TcpSocket::FailCount(int nError) {
+  m_nLastError = nError;
+  return -1;
+}
+
+bool TcpSocket::Create() {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  if (m_nSocket >= 0) return true;
+  // Non-blocking underneath: every call waits in poll together with the
+  // wake descriptor, so Cancel can always end the wait.
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (fd < 0) return Fail(errno);
+  int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake < 0) {
+    int error = errno;
+    ::close(fd);
+    return Fail(error);
+  }
+  m_nSocket = fd;
+  m_nWakeFd = wake;
+  if (m_bCancelled.load()) {
+    uint64_t one = 1;
+    (void)!::write(m_nWakeFd, &one, sizeof one);
+  }
+  return true;
+}
+
+bool TcpSocket::WaitReady(short nEvents) {
+  for (;;) {
+    if (m_bCancelled.load()) return Fail(ECANCELED);
+    pollfd fds[2];
+    fds[0] = {m_nSocket, nEvents, 0};
+    fds[1] = {m_nWakeFd, POLLIN, 0};
+    int n = ::poll(fds, 2, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(errno);
+    }
+    if (fds[1].revents != 0 || m_bCancelled.load()) return Fail(ECANCELED);
+    if (fds[0].revents != 0) return true;
+  }
+}
+
+bool TcpSocket::Connect(uint32_t uAddrNetOrder, uint16_t uPort) {
+  if (m_nSocket < 0) return Fail(EBADF);
+  if (m_bCancelled.load()) return Fail(ECANCELED);
+  sockaddr_in addr;
+  std::memset(&addr, 0, sizeof addr);
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(uPort);
+  addr.sin_addr.s_addr = uAddrNetOrder;
+  if (::connect(m_nSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return true;
+  if (errno != EINPROGRESS && errno != EINTR) return Fail(errno);
+  if (!WaitReady(POLLOUT)) return false;
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (::getsockopt(m_nSocket, SOL_SOCKET, SO_ERROR, &error, &len) != 0) return Fail(errno);
+  if (error != 0) return Fail(error);
+  return true;
+}
+
+int TcpSocket::Send(const char* pData, int nLength) {
+  if (m_nSocket < 0) return FailCount(EBADF);
+  if (nLength < 0) return FailCount(EINVAL);
+  int nSent = 0;
+  while (nSent < nLength) {
+    if (m_bCancelled.load()) return FailCount(ECANCELED);
+    ssize_t n = ::send(m_nSocket, pData + nSent, static_cast<size_t>(nLength - nSent),
+                       MSG_NOSIGNAL);
+    if (n > 0) {
+      nSent += static_cast<int>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitReady(POLLOUT)) return -1;
+      continue;
+    }
+    return FailCount(n < 0 ? errno : EIO);
+  }
+  return nSent;
+}
+
+int TcpSocket::Recv(char* pBuffer, int nSize) {
+  if (m_nSocket < 0) return FailCount(EBADF);
+  for (;;) {
+    if (m_bCancelled.load()) return FailCount(ECANCELED);
+    ssize_t n = ::recv(m_nSocket, pBuffer, static_cast<size_t>(nSize), 0);
+    if (n >= 0) return static_cast<int>(n);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return FailCount(errno);
+    if (!WaitReady(POLLIN)) return -1;
+  }
+}
+
+void TcpSocket::Close() {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  if (m_nSocket >= 0) ::close(m_nSocket);
+  if (m_nWakeFd >= 0) ::close(m_nWakeFd);
+  m_nSocket = -1;
+  m_nWakeFd = -1;
+}
+
+void TcpSocket::Cancel() {
+  m_bCancelled.store(true);
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  if (m_nWakeFd >= 0) {
+    uint64_t one = 1;
+    (void)!::write(m_nWakeFd, &one, sizeof one);
+  }
+}
+
+}  // namespace platform
