@@ -40,6 +40,18 @@ bool NamesEqual(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The ']' that ends a section name; a GBK trail byte may have its value.
+size_t FindClosingBracket(std::string_view line) {
+  for (size_t i = 1; i < line.size(); ++i) {
+    if (IsGbkLeadByte(static_cast<unsigned char>(line[i]))) {
+      ++i;
+      continue;
+    }
+    if (line[i] == ']') return i;
+  }
+  return std::string_view::npos;
+}
+
 bool ReadWholeFile(const char* gbkPath, std::string* out) {
   FILE* f = OpenFile(gbkPath, "rb");
   if (!f) return false;
@@ -74,7 +86,7 @@ bool FindValue(const char* section, const char* key, const char* gbkPath, std::s
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       if (inSection) return false;  // only the first section of the name counts
-      const size_t close = line.find(']');
+      const size_t close = FindClosingBracket(line);
       std::string_view name = line.substr(1, close == std::string_view::npos ? line.npos : close - 1);
       inSection = NamesEqual(Trim(name), wantedSection);
       continue;

@@ -1,6 +1,20 @@
 #include "netcheck/app/CNetChk_Global.h"
 
+#include <cstdio>
+
+#include "platform/window.h"
+
 CNetChk_Global g_NetChkGlobal;
+
+const char* const CNetChk_Global::kBatchFilePattern = "KORUNchk%d.bat";
+
+namespace {
+
+// The colour the window shows while nothing draws on it (the system's
+// window background).
+constexpr uint32_t kBackgroundColour = 0xFFF0F0F0u;
+
+}  // namespace
 
 CNetChk_Global::~CNetChk_Global() = default;
 
@@ -13,19 +27,23 @@ bool CNetChk_Global::Init(platform::WindowHandle hWnd, int nWidth, int nHeight) 
   return true;
 }
 
-void CNetChk_Global::Start(int nStep) {
-  m_CommandMgr.Start(nStep, !m_CommandMgr.GetParallelGroups().empty());
-}
+void CNetChk_Global::Start(int nStep) { m_CommandMgr.Start(nStep, m_CommandMgr.IsNewMode()); }
 
 void CNetChk_Global::Tick() {
   if (m_nActivityState == kChecking)
     m_CommandMgr.Tick();
   else if (m_nActivityState == kUploading)
     m_UploadMgr.Update();
+  platform::ClearWindow(m_hWnd, kBackgroundColour);
   m_FPS.Step();
 }
 
 void CNetChk_Global::Shutdown() {
+  for (int nSlot = 0; nSlot < 2; ++nSlot) {
+    char szName[64];
+    std::snprintf(szName, sizeof szName, kBatchFilePattern, nSlot);
+    m_CommandMgr.DeleteWorkFile(szName);
+  }
   m_CommandMgr.Shutdown();
   m_UploadMgr.Shutdown();
 }
@@ -33,3 +51,9 @@ void CNetChk_Global::Shutdown() {
 void CNetChk_Global::StartUpload() { m_UploadMgr.Start(); }
 
 void CNetChk_Global::StopCheck() { m_CommandMgr.StopAll(); }
+
+bool CNetChk_Global::HasGuiRoot() const { return false; }
+
+bool CNetChk_Global::OfferToGuiRoot(unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
+  return false;
+}

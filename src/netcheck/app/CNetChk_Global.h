@@ -2,6 +2,8 @@
 // tables, check engine, uploader and the activity state.
 #pragma once
 
+#include <cstdint>
+
 #include "KE_Kernal/misc/CKEKernal_FPS.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
 #include "netcheck/platform_client/CNetChk_UploadMgr.h"
@@ -12,14 +14,28 @@ class CNetChk_Global {
  public:
   enum ActivityState { kChecking = 0, kUploading = 1, kIdle = 2 };
 
+  // The batch files of the two command slots, deleted at shutdown.
+  static const char* const kBatchFilePattern;
+
   virtual ~CNetChk_Global();
 
+  // Builds everything inside the window: frame rate, resource tables, the
+  // check engine's command list; sets the activity state to checking.
   bool Init(platform::WindowHandle hWnd, int nWidth, int nHeight);
+  // Starts a check run at the given command.
   void Start(int nStep);
+  // One frame: ticks the check engine or the uploader by the activity state,
+  // draws the frame and holds the frame rate.
   void Tick();
+  // Releases in order: the batch files, the check engine, the uploader.
   void Shutdown();
   void StartUpload();
   void StopCheck();
+
+  // The GUI root's message entry: false while there is no GUI root or when it
+  // left the message alone.
+  bool HasGuiRoot() const;
+  bool OfferToGuiRoot(unsigned uMsg, uintptr_t wParam, intptr_t lParam);
 
   int GetActivityState() const { return m_nActivityState; }
   void SetActivityState(int nState) { m_nActivityState = nState; }

@@ -4,21 +4,39 @@
 #include "KE_Kernal/misc/KEKernal_MessageBox.h"
 #include "platform/clock.h"
 
+namespace {
+
+// Milliseconds truncated to an int for the diagnostic lines; a clock that
+// jumped by years must not overflow the conversion.
+int TruncateMs(double dMs) {
+  if (dMs >= 2147483647.0) return 2147483647;
+  if (dMs <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(dMs);
+}
+
+}  // namespace
+
 void CKEKernal_FPS::Step() {
   const double pass = m_Timer.GetElapsedSeconds(true) * 1000.0;
   m_nTotalPassMS += pass;
   if (m_nTotalPassMS < 0 || pass < 0 || m_nDelayPerFrame > 10000) {
-    Log(WL_ERROR, M_Common, "m_nTotalPassMS = %d", static_cast<int>(m_nTotalPassMS));
-    Log(WL_ERROR, M_Common, "nPassMS = %d", static_cast<int>(pass));
+    Log(WL_ERROR, M_Common, "m_nTotalPassMS = %d", TruncateMs(m_nTotalPassMS));
+    Log(WL_ERROR, M_Common, "nPassMS = %d", TruncateMs(pass));
     Log(WL_ERROR, M_Common, "m_nDelayPerFrame = %d", m_nDelayPerFrame);
   }
 
   double frame = pass;
   if (m_nDelayPerFrame > pass) {
-    const int request = static_cast<int>(m_nDelayPerFrame - pass);
     // A request this long means the clock jumped; skipping it keeps the
     // window responsive instead of freezing it for seconds.
-    if (request <= 10000) platform::Sleep(static_cast<uint32_t>(request));
+    const double request = m_nDelayPerFrame - pass;
+    if (request <= 10000.0) {
+      const uint32_t uSleepMs = static_cast<uint32_t>(static_cast<int>(request));
+      if (m_pfnSleep)
+        m_pfnSleep(uSleepMs);
+      else
+        platform::Sleep(uSleepMs);
+    }
     const double sleep = m_Timer.GetElapsedSeconds(true) * 1000.0;
     m_nTotalPassMS += sleep;
     if (sleep < 0 || m_nTotalPassMS < 0) {
@@ -41,5 +59,7 @@ void CKEKernal_FPS::Step() {
 
 void CKEKernal_FPS::SetFPS(int nFPS) {
   KEKERNAL_ASSERT(nFPS > 0, "src/KE_Engine/KE_Kernal/misc/KEKernal_FPS", 33);
+  // An ignored assertion carries on; the rate then stays as it was instead of
+  // dividing by zero.
   if (nFPS > 0) m_nDelayPerFrame = 1000 / nFPS;
 }

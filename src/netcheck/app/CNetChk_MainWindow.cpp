@@ -1,0 +1,69 @@
+#include "netcheck/app/CNetChk_MainWindow.h"
+
+#include "KE_Kernal/misc/CKEKernal_CrashReporter.h"
+#include "KE_Kernal/misc/KEKernal_Log.h"
+#include "netcheck/app/CNetChk_Global.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+const char* const CNetChk_MainWindow::kClassName = "KORUNETCHECK";
+const char* const CNetChk_MainWindow::kTitle = "《KORU正式版》网络检测助手";
+int CNetChk_MainWindow::s_nBorder = 0;
+int CNetChk_MainWindow::s_nCaption = 0;
+
+bool CNetChk_MainWindow::RegisterWindowClass() {
+  platform::WindowClass wc;
+  wc.style = platform::CS_HREDRAW | platform::CS_VREDRAW | platform::CS_DBLCLKS;
+  wc.lpfnWndProc = &CNetChk_MainWindow::WndProc;
+  wc.cursor = platform::IDC_ARROW;
+  wc.className = kClassName;
+  return platform::RegisterClass(wc);
+}
+
+bool CNetChk_MainWindow::Create(int nCmdShow) {
+  Log(WL_MUST, M_Logic, "Init KORUNetcheck：创建主窗口---");
+  // A fixed frame: caption, system menu and minimise box, no sizing border
+  // and no maximise box.
+  const uint32_t uStyle = (platform::WS_OVERLAPPEDWINDOW & ~platform::WS_THICKFRAME &
+                           ~platform::WS_MAXIMIZEBOX) |
+                          platform::WS_CLIPCHILDREN;
+  platform::WindowHandle hWnd = platform::CreateWindow(kClassName, kTitle, uStyle, 100, 100,
+                                                       kClientWidth, kClientHeight);
+  if (!hWnd) return false;
+  CKEKernal_CrashReporter::SetMainThread(platform::GetCurrentThreadId());
+
+  platform::RECT rcWindow, rcClient;
+  platform::GetWindowRect(hWnd, &rcWindow);
+  platform::GetClientRect(hWnd, &rcClient);
+  const int nOuterWidth = rcWindow.right - rcWindow.left;
+  const int nOuterHeight = rcWindow.bottom - rcWindow.top;
+  s_nBorder = (nOuterWidth - rcClient.right) / 2;
+  s_nCaption = nOuterHeight - rcClient.bottom - s_nBorder;
+  const int nWidth = kClientWidth + 2 * s_nBorder;
+  const int nHeight = kClientHeight + s_nCaption + s_nBorder;
+  const int nX = (platform::GetSystemMetrics(platform::SM_CXSCREEN) - nWidth) / 2;
+  const int nY = (platform::GetSystemMetrics(platform::SM_CYSCREEN) - nHeight) / 2;
+  platform::SetWindowPos(hWnd, nX, nY, nWidth, nHeight, platform::SWP_SHOWWINDOW);
+
+  if (!g_NetChkGlobal.Init(hWnd, kClientWidth, kClientHeight)) return false;
+  platform::ShowWindow(hWnd, nCmdShow);
+  platform::UpdateWindow(hWnd);
+  return true;
+}
+
+intptr_t CNetChk_MainWindow::WndProc(platform::WindowHandle hWnd, unsigned uMsg,
+                                     uintptr_t wParam, intptr_t lParam) {
+  if (g_NetChkGlobal.OfferToGuiRoot(uMsg, wParam, lParam)) return 0;
+  switch (uMsg) {
+    case platform::WM_CLOSE:
+      platform::SendMessage(hWnd, platform::WM_DESTROY, 0, 0);
+      return 0;
+    case platform::WM_DESTROY:
+      platform::PostQuitMessage(0);
+      return 0;
+    case platform::WM_PAINT:
+      return 0;  // the frame is drawn by the main loop
+    default:
+      return platform::DefWindowProc(hWnd, uMsg, wParam, lParam);
+  }
+}

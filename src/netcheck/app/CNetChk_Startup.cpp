@@ -1,0 +1,51 @@
+#include "netcheck/app/CNetChk_Startup.h"
+
+#include <cstdio>
+
+#include "KE_Kernal/misc/KEKernal_Log.h"
+#include "netcheck/app/CNetChk_Config.h"
+#include "netcheck/app/CNetChk_Global.h"
+#include "netcheck/app/CNetChk_MainLoop.h"
+#include "netcheck/app/CNetChk_MainWindow.h"
+#include "netcheck/app/CNetChk_Settings.h"
+#include "netcheck/app/CNetChk_SingleInstance.h"
+#include "netcheck/app/CNetChk_StartupBox.h"
+#include "platform/file_system.h"
+#include "platform/socket.h"
+#include "platform/window.h"
+
+int CNetChk_Startup::Run(int argc, char** argvGbk) {
+  if (!CNetChk_SingleInstance::Check()) return 0;
+
+  CKEKernal_Log::Get().Configure("NetCheck");
+  // Without a data folder the tool stays where it was started; everything
+  // after this looks for its files relative to the current directory.
+  platform::SetCurrentDirectory("data");
+
+  const int nSocketError = platform::WSAStartup(0x0202);
+  if (nSocketError != 0) {
+    Log(WL_ERROR, M_Common, "WSAStartup 创建异步套接字初始化失败 error: [%d]\n", nSocketError);
+    char szText[2048];
+    std::snprintf(szText, sizeof szText, "初始化网络环境出错，错误码:%d。请联系客服！",
+                  nSocketError);
+    NetChk_ShowErrorBox(szText);
+    return 0;
+  }
+
+  if (!CNetChk_Settings::Read(argc, argvGbk, g_DetailInfo)) return 0;
+
+  Log(WL_MUST, M_Logic, "Init KORUNetcheck：开始启动---");
+  CNetChk_MainWindow::RegisterWindowClass();
+  Log(WL_MUST, M_Logic, "Init KORUNetcheck：开始执行应用程序初始化---");
+  if (!CNetChk_MainWindow::Create(platform::SW_SHOWDEFAULT)) {
+    NetChk_ShowErrorBox("程序初始化出错！");
+    return 0;
+  }
+  Log(WL_MUST, M_Logic, "Init KORUNetcheck：应用程序初始化结束---");
+
+  g_NetChkGlobal.Start(0);
+  const int nExitCode = CNetChk_MainLoop::Run();
+  g_NetChkGlobal.Shutdown();
+  platform::WSACleanup();
+  return nExitCode;
+}

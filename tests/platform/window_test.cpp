@@ -1,0 +1,324 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+struct Seen {
+  unsigned msg;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+std::vector<Seen> g_vecSeen;  // every message the test window procedure got
+
+intptr_t RecordingProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
+  g_vecSeen.push_back({uMsg, wParam, lParam});
+  return DefWindowProc(hWnd, uMsg, wParam, lParam);
+}
+
+// One headless window per test, destroyed afterwards.
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WindowClass wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = RecordingProc;
+    wc.className = "KORUTESTWND";
+    ASSERT_TRUE(RegisterClass(wc));
+  }
+  void SetUp() override {
+    hWnd_ = CreateWindow("KORUTESTWND", "测试", WS_CAPTION | WS_SYSMENU, 100, 100, 640, 520);
+    ASSERT_NE(nullptr, hWnd_);
+    Drain();
+    g_vecSeen.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(hWnd_);
+    Drain();
+  }
+  // Empties the queue, including a pending quit message.
+  void Drain() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  std::vector<MSG> TakeAll() {
+    std::vector<MSG> out;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) out.push_back(m);
+    return out;
+  }
+  void PushKey(bool down, SDL_Scancode scancode, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(GetSdlWindow(hWnd_));
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+  }
+  void PushText(const char* utf8) {
+    SDL_Event e = {};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(GetSdlWindow(hWnd_));
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+  }
+  void PushButton(bool down, uint8_t button, int x, int y, uint8_t clicks = 1) {
+    SDL_Event e = {};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(GetSdlWindow(hWnd_));
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = clicks;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  WindowHandle hWnd_ = nullptr;
+};
+
+TEST_F(WindowTest, OuterRectangleSizesTheClientArea) {
+  RECT rcWindow, rcClient;
+  ASSERT_TRUE(GetWindowRect(hWnd_, &rcWindow));
+  ASSERT_TRUE(GetClientRect(hWnd_, &rcClient));
+  const int border = (rcWindow.right - rcWindow.left - rcClient.right) / 2;
+  const int caption = rcWindow.bottom - rcWindow.top - rcClient.bottom - border;
+  ASSERT_TRUE(SetWindowPos(hWnd_, 10, 20, 640 + 2 * border, 520 + caption + border, 0));
+  ASSERT_TRUE(GetClientRect(hWnd_, &rcClient));
+  EXPECT_EQ(640, rcClient.right);
+  EXPECT_EQ(520, rcClient.bottom);
+  EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+  EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
+}
+
+TEST_F(WindowTest, PostedBeforeQuitBeforeInput) {
+  PushText("a");
+  PostQuitMessage(7);
+  ASSERT_TRUE(PostMessage(hWnd_, WM_USER + 1, 11, 12));
+  ASSERT_TRUE(PostMessage(hWnd_, WM_USER + 2, 0, 0));
+  const std::vector<MSG> got = TakeAll();
+  ASSERT_EQ(4u, got.size());
+  EXPECT_EQ(WM_USER + 1, got[0].message);
+  EXPECT_EQ(11u, got[0].wParam);
+  EXPECT_EQ(12, got[0].lParam);
+  EXPECT_EQ(hWnd_, got[0].hwnd);
+  EXPECT_EQ(WM_USER + 2, got[1].message);
+  EXPECT_EQ(WM_QUIT, got[2].message);
+  EXPECT_EQ(7u, got[2].wParam);
+  EXPECT_EQ(nullptr, got[2].hwnd);
+  EXPECT_EQ(WM_CHAR, got[3].message);
+}
+
+TEST_F(WindowTest, PeekWithoutRemovingLeavesTheMessage) {
+  PostMessage(hWnd_, WM_USER, 1, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_USER, m.message);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, TextArrivesAsOneGbkBytePerCharMessage) {
+  PushKey(true, SDL_SCANCODE_A, SDLK_a);
+  PushText(u8"中a");
+  const std::vector<MSG> got = TakeAll();
+  ASSERT_EQ(4u, got.size());
+  EXPECT_EQ(WM_KEYDOWN, got[0].message);
+  EXPECT_EQ(static_cast<uintptr_t>('A'), got[0].wParam);
+  const uintptr_t expected[] = {0xD6, 0xD0, 'a'};  // GBK of 中, then a
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(WM_CHAR, got[1 + i].message);
+    EXPECT_EQ(expected[i], got[1 + i].wParam);
+  }
+}
+
+TEST_F(WindowTest, FilterTakesAWaitingCharOutOfOrder) {
+  PushKey(true, SDL_SCANCODE_B, SDLK_b);
+  PushText(u8"中");
+  PostMessage(hWnd_, WM_USER, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
+  EXPECT_EQ(0xD6u, m.wParam);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
+  EXPECT_EQ(0xD0u, m.wParam);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
+  const std::vector<MSG> rest = TakeAll();
+  ASSERT_EQ(2u, rest.size());
+  EXPECT_EQ(WM_USER, rest[0].message);
+  EXPECT_EQ(WM_KEYDOWN, rest[1].message);
+}
+
+TEST_F(WindowTest, AltTurnsKeysIntoSystemKeys) {
+  PushKey(true, SDL_SCANCODE_LALT, SDLK_LALT);
+  PushKey(true, SDL_SCANCODE_F, SDLK_f);
+  PushKey(true, SDL_SCANCODE_F, SDLK_f, true);
+  PushKey(false, SDL_SCANCODE_F, SDLK_f);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_SYSKEYDOWN, m.message);
+  EXPECT_EQ(VK_MENU, m.wParam);
+  EXPECT_TRUE(IsAltDown());
+  EXPECT_NE(0, GetAsyncKeyState(VK_LMENU) & 0x8000);
+  EXPECT_EQ(0, GetAsyncKeyState(VK_RMENU) & 0x8000);
+
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_SYSKEYDOWN, m.message);
+  EXPECT_EQ(static_cast<uintptr_t>('F'), m.wParam);
+  const uint32_t l = static_cast<uint32_t>(m.lParam);
+  EXPECT_EQ(1u, l & 0xFFFF);          // repeat count
+  EXPECT_EQ(0x21u, (l >> 16) & 0xFF);  // scan code of F
+  EXPECT_TRUE(l & (1u << 29));         // Alt context
+  EXPECT_FALSE(l & (1u << 30));        // was up
+  EXPECT_FALSE(l & (1u << 31));
+
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));  // auto-repeat
+  EXPECT_TRUE(static_cast<uint32_t>(m.lParam) & (1u << 30));
+
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_SYSKEYUP, m.message);
+  EXPECT_TRUE(static_cast<uint32_t>(m.lParam) & (1u << 31));
+
+  PushKey(false, SDL_SCANCODE_LALT, SDLK_LALT);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_SYSKEYUP, m.message);
+  EXPECT_FALSE(IsAltDown());
+
+  PushKey(true, SDL_SCANCODE_F, SDLK_f);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_KEYDOWN, m.message);
+  PushKey(false, SDL_SCANCODE_F, SDLK_f);
+  Drain();
+}
+
+TEST_F(WindowTest, TranslateAddsControlCharacters) {
+  struct Case {
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    bool ctrl;
+    int expectedChar;  // -1: none
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, false, 13}, {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false, 8},
+      {SDL_SCANCODE_TAB, SDLK_TAB, false, 9},        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false, 27},
+      {SDL_SCANCODE_C, SDLK_c, true, 3},             {SDL_SCANCODE_V, SDLK_v, true, 22},
+      {SDL_SCANCODE_A, SDLK_a, true, 1},             {SDL_SCANCODE_LEFT, SDLK_LEFT, false, -1},
+      {SDL_SCANCODE_C, SDLK_c, false, -1},  // printable text comes from text input
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sym);
+    if (c.ctrl) PushKey(true, SDL_SCANCODE_LCTRL, SDLK_LCTRL);
+    PushKey(true, c.scancode, c.sym);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE) && m.wParam == VK_CONTROL) {
+    }
+    ASSERT_EQ(WM_KEYDOWN, m.message);
+    EXPECT_EQ(c.expectedChar >= 0, TranslateMessage(&m));
+    std::vector<MSG> chars = TakeAll();
+    if (c.expectedChar < 0) {
+      EXPECT_TRUE(chars.empty());
+    } else {
+      ASSERT_EQ(1u, chars.size());
+      EXPECT_EQ(WM_CHAR, chars[0].message);
+      EXPECT_EQ(static_cast<uintptr_t>(c.expectedChar), chars[0].wParam);
+    }
+    PushKey(false, c.scancode, c.sym);
+    if (c.ctrl) PushKey(false, SDL_SCANCODE_LCTRL, SDLK_LCTRL);
+    Drain();
+  }
+}
+
+TEST_F(WindowTest, MouseMessagesAreWin32PackedAndPrecededBySetCursor) {
+  SDL_Event e = {};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(GetSdlWindow(hWnd_));
+  e.motion.x = 300;
+  e.motion.y = 200;
+  SDL_PushEvent(&e);
+  PushButton(true, SDL_BUTTON_LEFT, 301, 202);
+  PushButton(false, SDL_BUTTON_LEFT, 301, 202);
+  PushButton(true, SDL_BUTTON_LEFT, 301, 202, 2);
+  PushButton(true, SDL_BUTTON_RIGHT, 5, 6);
+
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_MOUSEMOVE, m.message);
+  EXPECT_EQ(300, GET_X_LPARAM(m.lParam));
+  EXPECT_EQ(200, GET_Y_LPARAM(m.lParam));
+  ASSERT_EQ(1u, g_vecSeen.size());
+  EXPECT_EQ(WM_SETCURSOR, g_vecSeen[0].msg);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(hWnd_), g_vecSeen[0].wParam);
+  EXPECT_EQ(HTCLIENT, LOWORD(static_cast<uintptr_t>(g_vecSeen[0].lParam)));
+  EXPECT_EQ(WM_MOUSEMOVE, HIWORD(static_cast<uintptr_t>(g_vecSeen[0].lParam)));
+
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_LBUTTONDOWN, m.message);
+  EXPECT_EQ(MK_LBUTTON, m.wParam);
+  EXPECT_EQ(301, GET_X_LPARAM(m.lParam));
+  EXPECT_EQ(202, GET_Y_LPARAM(m.lParam));
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_LBUTTONUP, m.message);
+  EXPECT_EQ(0u, m.wParam);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_LBUTTONDBLCLK, m.message);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_RBUTTONDOWN, m.message);
+  EXPECT_EQ(static_cast<uintptr_t>(MK_LBUTTON | MK_RBUTTON), m.wParam);
+  EXPECT_EQ(5u, g_vecSeen.size());
+  PushButton(false, SDL_BUTTON_LEFT, 0, 0);
+  PushButton(false, SDL_BUTTON_RIGHT, 0, 0);
+  Drain();
+}
+
+TEST_F(WindowTest, CloseDestroysAndStaleHandlesAreHarmless) {
+  SDL_Event e = {};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = SDL_GetWindowID(GetSdlWindow(hWnd_));
+  SDL_PushEvent(&e);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(WM_CLOSE, m.message);
+  DispatchMessage(&m);  // the default procedure destroys the window
+  ASSERT_FALSE(g_vecSeen.empty());
+  EXPECT_EQ(WM_DESTROY, g_vecSeen.back().msg);
+  EXPECT_FALSE(IsWindow(hWnd_));
+  EXPECT_EQ(0, SendMessage(hWnd_, WM_USER, 0, 0));
+  EXPECT_FALSE(PostMessage(hWnd_, WM_USER, 0, 0));
+  EXPECT_FALSE(FlashWindow(hWnd_, 10));
+  EXPECT_EQ(nullptr, GetActiveWindow());
+  EXPECT_EQ(0, SendMessage(nullptr, WM_DESTROY, 0, 0));
+  EXPECT_FALSE(FlashWindow(nullptr, 10));
+}
+
+TEST_F(WindowTest, TerminationSignalsBecomeACloseRequest) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    std::raise(sig);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(WM_CLOSE, m.message);
+    EXPECT_EQ(hWnd_, m.hwnd);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  }
+}
+
+TEST_F(WindowTest, SendCallsTheProcedureAtOnce) {
+  EXPECT_EQ(0, SendMessage(hWnd_, WM_USER + 5, 1, 2));
+  ASSERT_EQ(1u, g_vecSeen.size());
+  EXPECT_EQ(WM_USER + 5, g_vecSeen[0].msg);
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+}  // namespace
