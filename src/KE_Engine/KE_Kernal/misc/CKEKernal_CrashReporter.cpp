@@ -1,6 +1,210 @@
 #include "KE_Kernal/misc/CKEKernal_CrashReporter.h"
 
-// Skeleton bodies, replaced by the crash reporter work.
-void CKEKernal_CrashReporter::Install(const char*, CrashCallback, const char*) {}
-void CKEKernal_CrashReporter::SetUploadAddress(const char*) {}
-void CKEKernal_CrashReporter::SetMainThread(uint32_t) {}
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "KE_Kernal/misc/CKEKernal_CrashLogWriter.h"
+#include "KE_Kernal/misc/CKEKernal_CrashRecord.h"
+#include "KE_Kernal/misc/CKEKernal_CrashUpload.h"
+#include "KE_Kernal/misc/CKEKernal_MD5.h"
+#include "KE_Kernal/misc/KEKernal_Log.h"
+#include "platform/clock.h"
+#include "platform/crash_handler.h"
+#include "platform/file_system.h"
+#include "platform/msgbox.h"
+#include "platform/named_event.h"
+#include "platform/system_info.h"
+
+namespace {
+
+// How long the report waits for the log's mutex before it writes around it.
+constexpr uint32_t kLogMutexWaitMs = 300;
+
+struct CrashSettings {
+  char szProductTag[CKEKernal_CrashReporter::kTextSize] = {0};
+  char szUploadAddress[CKEKernal_CrashReporter::kTextSize] = {0};
+  char szSavePattern[CKEKernal_CrashReporter::kTextSize] = {0};
+  // The two further fields of the dump name; the tool leaves them empty.
+  char szField1[CKEKernal_CrashReporter::kTextSize] = {0};
+  char szField2[CKEKernal_CrashReporter::kTextSize] = {0};
+  CKEKernal_CrashReporter::CrashCallback pfnCallback = nullptr;
+  std::atomic<CKEKernal_CrashReporter::StepObserver> pfnObserver{nullptr};
+  std::atomic<uint32_t> uMainThread{0};
+  uint32_t uStartTick = 0;
+};
+
+CrashSettings g_Settings;
+
+void CopySetting(char* pTarget, const char* szSource) {
+  std::strncpy(pTarget, szSource ? szSource : "", CKEKernal_CrashReporter::kTextSize - 1);
+  pTarget[CKEKernal_CrashReporter::kTextSize - 1] = '\0';
+}
+
+void Observe(const char* szStep) {
+  if (CKEKernal_CrashReporter::StepObserver observer = g_Settings.pfnObserver.load())
+    observer(szStep);
+}
+
+void SignalEvent(CKEKernal_CrashLogWriter& writer, const char* szFormat) {
+  char name[64];
+  std::snprintf(name, sizeof name, szFormat, static_cast<int>(platform::GetCurrentProcessId()));
+  if (!platform::SignalNamedEvent(name))
+    writer.Line(WL_WARNING, M_Kernel, "Fail signalling event %s GetLastError() = %d", name,
+                platform::GetLastError());
+}
+
+// Sends the current log file to the upload address under the given name. The
+// log keeps its file open for appending only, so it is read through a handle
+// of its own from its start.
+bool SendLogFile(const std::string& strName) {
+  const std::string path = CKEKernal_Log::Get().GetFilePath();
+  if (path.empty()) return false;
+  return CKEKernal_CrashUpload::SendFile(path.c_str(), g_Settings.szUploadAddress,
+                                         strName.c_str());
+}
+
+// The log upload of a failed dump: the call record first, then the log under
+// "<tag>_<field 1>_<dump name>".
+void UploadLogUnder(CKEKernal_CrashLogWriter& writer, const std::string& strDumpName) {
+  CKEKernal_CrashRecord::WriteCallRecord(writer);
+  const std::string name =
+      std::string(g_Settings.szProductTag) + "_" + g_Settings.szField1 + "_" + strDumpName;
+  if (!SendLogFile(name))
+    writer.Line(WL_ERROR, M_Logic, "Fail uploading log File: %s%s", g_Settings.szUploadAddress,
+                name.c_str());
+}
+
+// The end of a report whose dump could not be written: the log goes up, the
+// player is told, and the system's own crash handling takes over.
+int GiveUpOnDump(CKEKernal_CrashLogWriter& writer, const std::string& strDumpName,
+                 const std::string& strDumpPath) {
+  UploadLogUnder(writer, strDumpName);
+  char text[1024];
+  std::snprintf(text, sizeof text, "保存文件失败 %s", strDumpPath.c_str());
+  writer.Line(WL_ERROR, M_Kernel, "%s", text);
+  platform::MessageBox(nullptr, text, g_Settings.szProductTag, platform::MB_OK);
+  return platform::kFaultContinueSearch;
+}
+
+}  // namespace
+
+void CKEKernal_CrashReporter::Install(const char* szProductTag, CrashCallback pfnCallback,
+                                      const char* szSavePattern) {
+  CopySetting(g_Settings.szProductTag, szProductTag);
+  CopySetting(g_Settings.szSavePattern, szSavePattern);
+  g_Settings.pfnCallback = pfnCallback;
+  g_Settings.uStartTick = platform::GetTickCount();
+  uint32_t none = 0;
+  g_Settings.uMainThread.compare_exchange_strong(none, platform::GetCurrentThreadId());
+  platform::SetUnhandledExceptionFilter(&CKEKernal_CrashReporter::OnFault);
+  // No library loaded later may take the crash handling over.
+  platform::LockUnhandledExceptionFilter();
+}
+
+void CKEKernal_CrashReporter::SetUploadAddress(const char* szAddress) {
+  CopySetting(g_Settings.szUploadAddress, szAddress);
+}
+
+void CKEKernal_CrashReporter::SetMainThread(uint32_t uThreadId) {
+  g_Settings.uMainThread.store(uThreadId);
+}
+
+void CKEKernal_CrashReporter::SetStepObserver(StepObserver pfnObserver) {
+  g_Settings.pfnObserver.store(pfnObserver);
+}
+
+int CKEKernal_CrashReporter::OnFault(const platform::FaultInfo& info) {
+  const char* tag = g_Settings.szProductTag;
+  CKEKernal_CrashLogWriter writer;
+  writer.Begin(kLogMutexWaitMs);
+
+  SignalEvent(writer, "KORUClientCrashPID:%d");
+  Observe("pid-event");
+
+  const std::vector<platform::StackFrameInfo> frames =
+      platform::DescribeFrames(info.frames, info.frameCount);
+  const std::string moduleFolder = platform::GetModuleDirectory();
+  const std::string version =
+      CKEKernal_CrashRecord::ReadClientVersion((moduleFolder + "update.xml").c_str());
+  const std::string md5 = CKEKernal_MD5::HashFile(platform::GetModuleFileName().c_str());
+  CKEKernal_CrashRecord::WriteFaultRecord(writer, info, frames, g_Settings.uStartTick, version,
+                                          md5);
+
+  if (g_Settings.pfnCallback) g_Settings.pfnCallback();
+
+  platform::MachineMemory memory;
+  const bool memoryKnown = CKEKernal_CrashRecord::WriteMachineState(writer, &memory);
+
+  const bool mainThread = info.threadId == g_Settings.uMainThread.load();
+  writer.Line(WL_WARNING, M_Kernel, mainThread ? "brisel：主线程宕机" : "brisel：线程宕机");
+
+  platform::ShowMouseCursor();
+  const platform::LocalTime now = platform::GetLocalTime();
+
+  const char* message = "由于程序产成无法预知的错误，导致程序崩溃";
+  const char* reason = "";
+  if (memoryKnown && CKEKernal_CrashRecord::IsMemoryLow(memory)) {
+    reason = "OutOfMemory";
+    message = "由于内存不足，导致程序崩溃";
+  }
+
+  const std::string dumpName = CKEKernal_CrashRecord::BuildDumpName(
+      now, tag, g_Settings.szField1, version, reason, g_Settings.szField2);
+  const std::string dumpPath =
+      CKEKernal_CrashRecord::ApplySavePattern(g_Settings.szSavePattern, dumpName);
+
+  if (platform::MessageBox(nullptr, message, tag, platform::MB_OK) == 0)
+    return platform::kFaultContinueSearch;
+
+  FILE* dump = platform::OpenFile(dumpPath.c_str(), "wb");
+  if (!dump) {
+    writer.Line(WL_WARNING, M_Kernel, "brisel：INVALID_HANDLE_VALUE GetLastError() = %d",
+                platform::GetLastError());
+    return GiveUpOnDump(writer, dumpName, dumpPath);
+  }
+  if (!platform::WriteFaultDump(dump, info, frames)) {
+    writer.Line(WL_WARNING, M_Kernel, "brisel：MiniDumpWriteDump失败 GetLastError() = %d",
+                platform::GetLastError());
+    std::fclose(dump);
+    return GiveUpOnDump(writer, dumpName, dumpPath);
+  }
+  std::fclose(dump);
+  Observe("dump-written");
+
+  std::string crashFolder = CKEKernal_CrashRecord::FolderOf(dumpPath);
+  crashFolder += crashFolder.empty() ? "crash_log" : "\\crash_log";
+  if (!platform::IsDirectory(crashFolder.c_str())) platform::MakeDirectory(crashFolder.c_str());
+  const std::string copyPath = crashFolder + "\\" + dumpName;
+  if (!platform::CopyFile(dumpPath.c_str(), copyPath.c_str()))
+    writer.Line(WL_WARNING, M_Kernel, "Fail copying DMP File: %s GetLastError() = %d",
+                copyPath.c_str(), platform::GetLastError());
+  Observe("dump-copied");
+
+  SignalEvent(writer, "KORUClientCrashDMPFile:%d");
+  Observe("dump-event");
+
+  if (CKEKernal_CrashUpload::SendFile(dumpPath.c_str(), g_Settings.szUploadAddress,
+                                      dumpName.c_str())) {
+    platform::RemoveFile(copyPath.c_str());
+  } else {
+    writer.Line(WL_ERROR, M_Logic, "Fail uploading DMP File: %s%s", g_Settings.szUploadAddress,
+                dumpName.c_str());
+  }
+  const std::string logName = dumpName.substr(0, dumpName.size() - 3) + "log";
+  if (!SendLogFile(logName))
+    writer.Line(WL_ERROR, M_Logic, "Fail uploading log File: %s%s", g_Settings.szUploadAddress,
+                logName.c_str());
+  Observe("uploaded");
+
+  char text[1024];
+  std::snprintf(text, sizeof text, "成功保存到 %s", dumpPath.c_str());
+  writer.Line(WL_MUST, M_Kernel, "%s", text);
+  platform::MessageBox(nullptr, text, tag, platform::MB_OK);
+
+  if (mainThread) return platform::kFaultExecuteHandler;
+  Observe("parking");
+  platform::ParkFaultingThread();
+}

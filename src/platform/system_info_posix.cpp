@@ -1,0 +1,204 @@
+#include "platform/system_info.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "platform/charset.h"
+#include "platform/clock.h"
+
+namespace platform {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::string text;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  return text;
+}
+
+// The value of a "Key:   1234 kB" line in bytes; false when the key is absent.
+bool ReadKbField(const std::string& text, const char* key, uint64_t* bytes) {
+  const std::string wanted = std::string(key) + ":";
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (text.compare(pos, wanted.size(), wanted) == 0) {
+      *bytes = std::strtoull(text.c_str() + pos + wanted.size(), nullptr, 10) * 1024ull;
+      return true;
+    }
+    pos = text.find('\n', pos);
+    if (pos == std::string::npos) break;
+    ++pos;
+  }
+  return false;
+}
+
+struct ProcessSample {
+  std::string name;
+  uint64_t ticks = 0;
+  uint64_t memoryKb = 0;
+};
+
+std::map<uint32_t, ProcessSample> SampleProcesses(bool* listed) {
+  std::map<uint32_t, ProcessSample> samples;
+  DIR* dir = ::opendir("/proc");
+  *listed = dir != nullptr;
+  if (!dir) return samples;
+  const long pageKb = ::sysconf(_SC_PAGESIZE) / 1024;
+  while (dirent* entry = ::readdir(dir)) {
+    char* end = nullptr;
+    unsigned long pid = std::strtoul(entry->d_name, &end, 10);
+    if (!end || *end != '\0' || pid == 0) continue;
+    const std::string base = std::string("/proc/") + entry->d_name;
+    ProcessSample sample;
+    std::string shortName;
+    if (!ParseProcessStat(ReadText(base + "/stat"), &shortName, &sample.ticks)) continue;
+    // The executable's own name, as a Windows snapshot shows it; the kernel's
+    // short name where the link cannot be read (kernel threads, other users).
+    char exe[4096];
+    ssize_t n = ::readlink((base + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n > 0) {
+      exe[n] = '\0';
+      std::string path(exe);
+      const std::string deleted = " (deleted)";
+      if (path.size() > deleted.size() &&
+          path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+        path.resize(path.size() - deleted.size());
+      size_t cut = path.find_last_of('/');
+      sample.name = cut == std::string::npos ? path : path.substr(cut + 1);
+    } else {
+      sample.name = shortName;
+    }
+    unsigned long long sizePages = 0, residentPages = 0;
+    if (std::sscanf(ReadText(base + "/statm").c_str(), "%llu %llu", &sizePages,
+                    &residentPages) == 2)
+      sample.memoryKb = residentPages * static_cast<uint64_t>(pageKb);
+    samples[static_cast<uint32_t>(pid)] = sample;
+  }
+  ::closedir(dir);
+  return samples;
+}
+
+int Percent(uint64_t part, uint64_t whole) {
+  if (whole == 0) return 0;
+  uint64_t value = (part * 100 + whole / 2) / whole;
+  return static_cast<int>(std::min<uint64_t>(value, 100));
+}
+
+}  // namespace
+
+bool ParseProcessStatus(const std::string& statusText, ProcessMemoryFigures* figures) {
+  ProcessMemoryFigures f;
+  bool ok = ReadKbField(statusText, "VmRSS", &f.workingSetBytes);
+  ok = ReadKbField(statusText, "VmSize", &f.pagefileBytes) && ok;
+  // Peaks are missing for some processes; the current figure stands in.
+  if (!ReadKbField(statusText, "VmHWM", &f.peakWorkingSetBytes))
+    f.peakWorkingSetBytes = f.workingSetBytes;
+  if (!ReadKbField(statusText, "VmPeak", &f.peakPagefileBytes))
+    f.peakPagefileBytes = f.pagefileBytes;
+  if (ok) *figures = f;
+  return ok;
+}
+
+bool GetProcessMemoryFigures(ProcessMemoryFigures* figures) {
+  return ParseProcessStatus(ReadText("/proc/self/status"), figures);
+}
+
+bool ParseMemInfo(const std::string& meminfoText, MachineMemory* memory) {
+  uint64_t total = 0, available = 0, swapTotal = 0, swapFree = 0;
+  if (!ReadKbField(meminfoText, "MemTotal", &total)) return false;
+  if (!ReadKbField(meminfoText, "MemAvailable", &available)) {
+    // Kernels before 3.14 have no estimate; free memory is the nearest figure.
+    if (!ReadKbField(meminfoText, "MemFree", &available)) return false;
+  }
+  ReadKbField(meminfoText, "SwapTotal", &swapTotal);
+  ReadKbField(meminfoText, "SwapFree", &swapFree);
+  memory->physicalTotalBytes = total;
+  memory->physicalAvailableBytes = std::min(available, total);
+  memory->virtualTotalBytes = total + swapTotal;
+  memory->virtualAvailableBytes = std::min(available, total) + std::min(swapFree, swapTotal);
+  return true;
+}
+
+bool GetMachineMemory(MachineMemory* memory) {
+  return ParseMemInfo(ReadText("/proc/meminfo"), memory);
+}
+
+uint64_t GetSystemUptimeMs() {
+  struct timespec ts;
+  if (::clock_gettime(CLOCK_BOOTTIME, &ts) != 0) return GetTickCount();
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+bool ParseCpuTimes(const std::string& statText, uint64_t* total, uint64_t* idle) {
+  if (statText.compare(0, 4, "cpu ") != 0) return false;
+  std::istringstream in(statText.substr(4, statText.find('\n') - 4));
+  uint64_t values[8] = {0};
+  int count = 0;
+  while (count < 8 && in >> values[count]) ++count;
+  if (count < 4) return false;
+  // user nice system idle iowait irq softirq steal; guest time is in user.
+  *total = 0;
+  for (int i = 0; i < count; ++i) *total += values[i];
+  *idle = values[3] + (count > 4 ? values[4] : 0);
+  return true;
+}
+
+bool ParseProcessStat(const std::string& statLine, std::string* name, uint64_t* ticks) {
+  size_t open = statLine.find('(');
+  size_t close = statLine.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return false;
+  *name = statLine.substr(open + 1, close - open - 1);
+  // After the name: state, ppid, pgrp, session, tty, tpgid, flags, minflt,
+  // cminflt, majflt, cmajflt, utime, stime.
+  std::istringstream in(statLine.substr(close + 1));
+  std::string field;
+  uint64_t utime = 0, stime = 0;
+  for (int i = 0; i < 11; ++i)
+    if (!(in >> field)) return false;
+  if (!(in >> utime >> stime)) return false;
+  *ticks = utime + stime;
+  return true;
+}
+
+bool SampleMachineUsage(uint32_t sampleMs, MachineUsage* usage) {
+  uint64_t total0 = 0, idle0 = 0, total1 = 0, idle1 = 0;
+  const bool cpu0 = ParseCpuTimes(ReadText("/proc/stat"), &total0, &idle0);
+  bool listed = false;
+  std::map<uint32_t, ProcessSample> before = SampleProcesses(&listed);
+  if (!listed) return false;
+  Sleep(sampleMs);
+  const bool cpu1 = ParseCpuTimes(ReadText("/proc/stat"), &total1, &idle1);
+  std::map<uint32_t, ProcessSample> after = SampleProcesses(&listed);
+  if (!listed) return false;
+
+  const uint64_t totalDelta = (cpu0 && cpu1 && total1 > total0) ? total1 - total0 : 0;
+  const uint64_t idleDelta = (cpu0 && cpu1 && idle1 > idle0) ? idle1 - idle0 : 0;
+  usage->cpuPercent = Percent(totalDelta > idleDelta ? totalDelta - idleDelta : 0, totalDelta);
+  usage->processes.clear();
+  for (const auto& [pid, sample] : after) {
+    ProcessUsage p;
+    p.pid = pid;
+    p.name = Utf8ToGbk(sample.name);
+    p.memoryKb = sample.memoryKb;
+    auto earlier = before.find(pid);
+    if (earlier != before.end() && sample.ticks >= earlier->second.ticks)
+      p.cpuPercent = Percent(sample.ticks - earlier->second.ticks, totalDelta);
+    usage->processes.push_back(p);
+  }
+  return true;
+}
+
+}  // namespace platform

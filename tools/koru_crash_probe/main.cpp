@@ -1,0 +1,154 @@
+// A small program that installs the kernel's crash reporter as the tool does
+// and then faults on purpose, so the whole report (events, log record, dump,
+// copy, uploads, boxes, exit or parking) can be exercised and watched.
+//
+//   koru_crash_probe [--fault segv|bus|ill|fpe|abort] [--on main|worker]
+//                    [--hold-log-mutex] [--fault-in-callback]
+//                    [--replace-filter] [--upload ADDRESS]
+//
+// It runs in the current folder: the log goes to log/, the dump to save/.
+// Each completed report step is printed as "[probe] step <name>" to stderr.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "KE_Kernal/misc/CKEKernal_CrashReporter.h"
+#include "KE_Kernal/misc/KEKernal_Log.h"
+#include "platform/clock.h"
+#include "platform/crash_handler.h"
+
+namespace {
+
+std::atomic<bool> g_bParked{false};
+
+void Say(const char* text) {
+  ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+  (void)ignored;
+}
+
+void ObserveStep(const char* szStep) {
+  std::string line = std::string("[probe] step ") + szStep + "\n";
+  Say(line.c_str());
+  if (std::strcmp(szStep, "parking") == 0) g_bParked.store(true);
+}
+
+__attribute__((noinline)) void ProbeFaultSegv() {
+  volatile int* volatile target = nullptr;
+  *target = 1;
+}
+
+__attribute__((noinline)) void ProbeFaultBus() {
+  // Touching a mapped page beyond the end of its (empty) file.
+  char path[] = "probe_bus_XXXXXX";
+  int fd = ::mkstemp(path);
+  ::unlink(path);
+  volatile char* page = static_cast<volatile char*>(
+      ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+  page[0] = 1;
+}
+
+__attribute__((noinline)) void ProbeFaultIll() { __builtin_trap(); }
+
+__attribute__((noinline)) void ProbeFaultFpe() {
+  volatile int numerator = 1;
+  volatile int denominator = 0;
+  volatile int result = numerator / denominator;
+  (void)result;
+}
+
+__attribute__((noinline)) void ProbeFaultAbort() { std::abort(); }
+
+void (*g_pfnFault)() = ProbeFaultSegv;
+bool g_bHoldLogMutex = false;
+
+void CallbackThatFaults() { ProbeFaultSegv(); }
+
+int ReplacementFilter(const platform::FaultInfo&) {
+  Say("[probe] replacement filter ran\n");
+  return platform::kFaultExecuteHandler;
+}
+
+void FaultNow() {
+  // The log's lock stays taken by the thread that is about to fault.
+  if (g_bHoldLogMutex) CKEKernal_Log::Get().GetMutex().lock();
+  g_pfnFault();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The report is the dump; a core file would only fill the folder.
+  struct rlimit noCore = {0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+
+  const char* fault = "segv";
+  const char* where = "main";
+  bool faultInCallback = false;
+  bool replaceFilter = false;
+  const char* upload = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--fault" && i + 1 < argc) fault = argv[++i];
+    else if (arg == "--on" && i + 1 < argc) where = argv[++i];
+    else if (arg == "--hold-log-mutex") g_bHoldLogMutex = true;
+    else if (arg == "--fault-in-callback") faultInCallback = true;
+    else if (arg == "--replace-filter") replaceFilter = true;
+    else if (arg == "--upload" && i + 1 < argc) upload = argv[++i];
+    else {
+      std::fprintf(stderr, "koru_crash_probe: unknown argument %s\n", argv[i]);
+      return 2;
+    }
+  }
+  const struct {
+    const char* name;
+    void (*fn)();
+  } kFaults[] = {{"segv", ProbeFaultSegv}, {"bus", ProbeFaultBus},     {"ill", ProbeFaultIll},
+                 {"fpe", ProbeFaultFpe},   {"abort", ProbeFaultAbort}};
+  bool known = false;
+  for (const auto& f : kFaults) {
+    if (std::strcmp(f.name, fault) == 0) {
+      g_pfnFault = f.fn;
+      known = true;
+    }
+  }
+  if (!known) {
+    std::fprintf(stderr, "koru_crash_probe: unknown fault %s\n", fault);
+    return 2;
+  }
+
+  CKEKernal_CrashReporter::Install("KORUNetcheck", faultInCallback ? CallbackThatFaults : nullptr,
+                                   "save\\%s");
+  CKEKernal_CrashReporter::SetMainThread(platform::GetCurrentThreadId());
+  CKEKernal_CrashReporter::SetStepObserver(ObserveStep);
+  if (upload) CKEKernal_CrashReporter::SetUploadAddress(upload);
+  if (replaceFilter) {
+    platform::FaultFilter previous = platform::SetUnhandledExceptionFilter(ReplacementFilter);
+    Say(previous ? "[probe] replace returned a filter\n" : "[probe] replace returned null\n");
+  }
+
+  ::mkdir("log", 0755);
+  CKEKernal_Log::Get().Configure("CrashProbe");
+  Log(WL_MUST, M_Logic, "probe ready");
+
+  if (std::strcmp(where, "worker") == 0) {
+    std::thread worker(FaultNow);
+    worker.detach();
+    // The worker's report ends with the worker parked; the main thread goes on.
+    for (int i = 0; i < 600 && !g_bParked.load(); ++i) platform::Sleep(100);
+    Say(g_bParked.load() ? "[probe] main thread continues\n" : "[probe] worker never parked\n");
+    std::fflush(stdout);
+    ::_exit(g_bParked.load() ? 0 : 1);
+  }
+  FaultNow();
+  Say("[probe] survived the fault\n");
+  return 1;
+}
