@@ -1,0 +1,73 @@
+#include "platform/process_list.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/charset.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+
+namespace {
+
+int CountNamed(const std::string& gbkName) {
+  int n = 0;
+  for (const platform::ProcessEntry& e : platform::SnapshotProcesses())
+    if (e.exeFile == gbkName) ++n;
+  return n;
+}
+
+TEST(ProcessListTest, ListsThisProcessWithItsImage) {
+  const uint32_t self = platform::GetCurrentProcessId();
+  const std::string image = platform::GetModuleFileName();
+  const std::string name = image.substr(image.find_last_of("/\\") + 1);
+  bool found = false;
+  for (const platform::ProcessEntry& e : platform::SnapshotProcesses()) {
+    if (e.pid != self) continue;
+    found = true;
+    EXPECT_EQ(name, e.exeFile);
+  }
+  EXPECT_TRUE(found);
+  std::string path;
+  ASSERT_TRUE(platform::GetProcessImagePath(self, &path));
+  EXPECT_EQ(image, path);
+  EXPECT_FALSE(platform::GetProcessImagePath(0x7FFFFFF0u, &path));
+}
+
+TEST(ProcessListTest, FindsCopiesByTheirFileNameEvenWhenDeleted) {
+  // Two running copies of a program under a Chinese file name; deleting the
+  // file while they run must not change the name they are listed under.
+  char pattern[] = "/tmp/koru_plist_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string name = u8"睡眠sleep";
+  const std::string copy = dir + "/" + name;
+  ASSERT_EQ(0, std::system(("cp /bin/sleep '" + copy + "'").c_str()));
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = fork();
+    if (child == 0) {
+      execl(copy.c_str(), copy.c_str(), "30", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  const std::string gbkName = platform::Utf8ToGbk(name);
+  for (int i = 0; i < 200 && CountNamed(gbkName) < 2; ++i) platform::Sleep(10);
+  EXPECT_EQ(2, CountNamed(gbkName));
+  unlink(copy.c_str());
+  EXPECT_EQ(2, CountNamed(gbkName));
+  std::string path;
+  ASSERT_TRUE(platform::GetProcessImagePath(static_cast<uint32_t>(children[0]), &path));
+  EXPECT_EQ(platform::Utf8ToGbk(copy), path);
+  for (pid_t child : children) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  EXPECT_EQ(0, CountNamed(gbkName));
+  rmdir(dir.c_str());
+}
+
+}  // namespace
