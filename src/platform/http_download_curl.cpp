@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 
@@ -10,17 +11,38 @@
 namespace platform {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Transfer {
   CURL* pCurl = nullptr;
   std::string* pOut = nullptr;
   bool bAnswerStarted = false;  // the headers of the final answer (no redirect) arrived
+  Clock::duration receiveTimeout{};
+  Clock::time_point lastActivity = Clock::now();
+  bool bTimedOut = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   Transfer* transfer = static_cast<Transfer*>(user);
   transfer->bAnswerStarted = true;
+  transfer->lastActivity = Clock::now();
   transfer->pOut->append(data, size * count);
   return size * count;
+}
+
+// The receive time-out is the longest silence between the request and the
+// answer or between two pieces of it, as a socket's receive time-out is; the
+// silence is measured from the moment the connection stands.
+int OnConnected(void* user, char*, char*, int, int) {
+  static_cast<Transfer*>(user)->lastActivity = Clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  Transfer* transfer = static_cast<Transfer*>(user);
+  if (Clock::now() - transfer->lastActivity <= transfer->receiveTimeout) return 0;
+  transfer->bTimedOut = true;
+  return 1;
 }
 
 // A redirect is followed inside the opening of the URL, as WinINet does, so
@@ -29,6 +51,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   Transfer* transfer = static_cast<Transfer*>(user);
   const size_t length = size * count;
+  transfer->lastActivity = Clock::now();
   const bool endOfHeaders = (length == 2 && data[0] == '\r' && data[1] == '\n') ||
                             (length == 1 && data[0] == '\n');
   if (endOfHeaders) {
@@ -60,11 +83,6 @@ std::string NoProxyList() {
   return list;
 }
 
-long SecondsAtLeastOne(int nMilliseconds) {
-  long seconds = (static_cast<long>(nMilliseconds) + 999) / 1000;
-  return seconds < 1 ? 1 : seconds;
-}
-
 }  // namespace
 
 HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& strOut,
@@ -82,6 +100,7 @@ HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& 
   Transfer transfer;
   transfer.pCurl = curl;
   transfer.pOut = &strOut;
+  transfer.receiveTimeout = std::chrono::milliseconds(options.nReceiveTimeoutMs);
   const std::string url = GbkToUtf8(strUrl);
   const std::string noProxy = NoProxyList();
   curl_slist* headers = nullptr;
@@ -98,10 +117,11 @@ HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& 
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.nConnectTimeoutMs));
-  // A receive time-out is the longest silence while waiting for the answer or
-  // its next bytes: less than one byte per second over that many seconds.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, SecondsAtLeastOne(options.nReceiveTimeoutMs));
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, OnConnected);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(options.uChunkSize));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -112,6 +132,7 @@ HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& 
   if (!options.strCaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.strCaFile.c_str());
 
   CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_ABORTED_BY_CALLBACK && transfer.bTimedOut) code = CURLE_OPERATION_TIMEDOUT;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.nHttpStatus);
   if (code == CURLE_OK) {
     result.eStage = HttpDownloadStage::kDone;

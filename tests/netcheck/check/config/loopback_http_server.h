@@ -1,0 +1,55 @@
+// A small HTTP/1.1 server on 127.0.0.1 for the download tests: each path gets
+// a canned answer, an answer cut off after its headers, a chunked body or no
+// answer at all (a hanging server). It counts the requests of every path and
+// keeps the raw request texts.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LoopbackHttpServer {
+ public:
+  enum class Mode {
+    kReply,            // status line, Content-Length, body, close
+    kChunked,          // the body in chunks of 1000 bytes (Transfer-Encoding: chunked)
+    kHeadersThenHang,  // headers announcing the body, half the body, then silence
+    kHang,             // reads the request and never answers
+  };
+
+  LoopbackHttpServer();
+  ~LoopbackHttpServer();
+
+  // Binds an ephemeral port; false when the socket cannot be made.
+  bool Start();
+  void Stop();
+
+  void Route(const std::string& path, Mode mode, int status, const std::string& body);
+  std::string Url(const std::string& path) const;
+  int Port() const { return m_nPort; }
+  int Hits(const std::string& path);
+  std::vector<std::string> Requests();
+
+ private:
+  struct Answer {
+    Mode eMode = Mode::kReply;
+    int nStatus = 404;
+    std::string strBody = "<html>not found</html>";
+  };
+
+  void AcceptLoop();
+  void Serve(int fd);
+
+  int m_nListenFd = -1;
+  int m_nPort = 0;
+  std::atomic<bool> m_bStop{false};
+  std::thread m_AcceptThread;
+  std::mutex m_Mutex;
+  std::vector<std::thread> m_vecWorkers;
+  std::map<std::string, Answer> m_mapRoutes;
+  std::map<std::string, int> m_mapHits;
+  std::vector<std::string> m_vecRequests;
+};
