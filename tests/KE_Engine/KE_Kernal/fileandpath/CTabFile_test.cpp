@@ -1,0 +1,190 @@
+#include "KE_Kernal/fileandpath/CTabFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DataDirFixture.h"
+
+namespace {
+
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
+
+const std::string kBoxFile = "File: src/KE_Engine/KE_Kernal/fileandpath/KEKernal_TableFile\n";
+
+struct Cell {
+  unsigned uRow;
+  const char* szColumn;
+  std::string strExpected;
+};
+
+struct TableCase {
+  const char* szName;
+  std::string strContent;
+  unsigned uRows;
+  std::vector<Cell> vecCells;
+};
+
+class TabFileTest : public DataDirFixture {
+ protected:
+  // Loads a table written as a loose file and returns what the boxes printed.
+  std::string LoadText(CTabFile& table, const std::string& strContent, bool* pbLoaded = nullptr,
+                       char cSeparator = ',') {
+    WriteFile("t.csv", strContent);
+    CaptureStderr();
+    bool bLoaded = table.Load("t.csv", cSeparator, false);
+    if (pbLoaded) *pbLoaded = bLoaded;
+    return GetCapturedStderr();
+  }
+};
+
+TEST_F(TabFileTest, DialectCases) {
+  const std::vector<TableCase> vecCases = {
+      {"blank line and padded cell", "name,msg\r\n\r\nNtc_A, hello \r\n", 2,
+       {{1, "msg", "hello"}, {1, "name", "Ntc_A"}, {0, "msg", "msg"}}},
+      {"quoted separator", "name,msg\n\"a,b\",x\n", 2, {{1, "name", "a,b"}, {1, "msg", "x"}}},
+      {"doubled quotes", "name\n\"say \"\"hi\"\"\"\n", 2, {{1, "name", "say \"hi\""}}},
+      {"two quotes are empty", "name,msg\n\"\",x\n", 2, {{1, "name", ""}, {1, "msg", "x"}}},
+      {"quoted single blank", "name,msg\n\" \",x\n", 2, {{1, "name", " "}}},
+      {"blanks inside quotes", "name\n\"  pad  \"\n", 2, {{1, "name", "pad"}}},
+      {"quoted twice", "name\n\"\"\"x\"\"\"\n", 2, {{1, "name", "x"}}},
+      {"line break inside quotes", "name,msg\n\"line1\nline2\",v\n", 2,
+       {{1, "name", "line1\nline2"}, {1, "msg", "v"}}},
+      {"separator-only first line", ",,,\nname,msg\nk,v\n", 2,
+       {{0, "name", "name"}, {1, "msg", "v"}}},
+      {"comment first cell", "name,msg\n//c,v\n", 2, {{1, "name", ""}, {1, "msg", "v"}}},
+      {"comment row dropped", "name,msg\n// note\nk,v\n", 2, {{1, "name", "k"}}},
+      {"quoted comment", "name,msg\n\"//c\",v\n", 2, {{1, "name", ""}}},
+      {"blank-only row dropped", "name\n   \n , \nk\n", 2, {{1, "name", "k"}}},
+      {"no final line break", "name,msg\nk,v", 2, {{1, "msg", "v"}}},
+      {"several final line breaks", "name,msg\nk,v\r\n\r\n\n", 2, {{1, "msg", "v"}}},
+      {"missing row and letter case", "name,msg\na,b\nc,d\n", 3,
+       {{5, "name", ""}, {1, "Name", ""}, {2, "msg", "d"}, {3, "msg", ""}}},
+      {"unknown column", "name\na\n", 2, {{1, "other", ""}}},
+      {"duplicate header reads the later column", "k,k\n1,2\n", 2, {{1, "k", "2"}}},
+      {"empty header cells keep their place", ",name\nx,y\n", 2, {{1, "name", "y"}}},
+      {"tabs are text", "name\n\tx\t\n", 2, {{1, "name", "\tx\t"}}},
+      {"short and long rows", "a,b,c\n1\n1,2,3,4\n", 3,
+       {{1, "a", "1"}, {1, "c", ""}, {2, "c", "3"}}},
+      {"only separators", ",,,\n,,\n\r\n", 0, {{0, "name", ""}}},
+      {"GBK texts", "名字,内容\n键,值\n", 2, {{1, "内容", "值"}, {1, "名字", "键"}}},
+  };
+  for (const TableCase& c : vecCases) {
+    SCOPED_TRACE(c.szName);
+    CTabFile table;
+    bool bLoaded = false;
+    EXPECT_EQ("", LoadText(table, c.strContent, &bLoaded));
+    EXPECT_TRUE(bLoaded);
+    EXPECT_EQ(c.uRows, table.GetRowCount());
+    for (const Cell& cell : c.vecCells)
+      EXPECT_EQ(cell.strExpected, table.GetString(cell.uRow, cell.szColumn))
+          << "row " << cell.uRow << " column " << cell.szColumn;
+  }
+}
+
+TEST_F(TabFileTest, OtherSeparatorAndCursor) {
+  CTabFile table;
+  LoadText(table, "a;b\n1,5;2\n3;4\n", nullptr, ';');
+  ASSERT_EQ(3u, table.GetRowCount());
+  EXPECT_STREQ("1,5", table.GetString(1, "a"));
+  EXPECT_STREQ("4", table.GetString(2, "b"));
+  EXPECT_EQ(2u, table.GetCursorRow());
+  EXPECT_EQ(2u, table.GetCursorColumn());
+  // A failed lookup leaves the cursor where it was.
+  EXPECT_STREQ("", table.GetString(9, "a"));
+  EXPECT_EQ(2u, table.GetCursorRow());
+}
+
+TEST_F(TabFileTest, ReloadReplacesAndEmptyReaderAnswersEmpty) {
+  CTabFile table;
+  EXPECT_EQ(0u, table.GetRowCount());
+  EXPECT_STREQ("", table.GetString(0, "name"));
+  LoadText(table, "name\nfirst\nsecond\n");
+  LoadText(table, "other\nx\n");
+  EXPECT_EQ(2u, table.GetRowCount());
+  EXPECT_STREQ("", table.GetString(1, "name"));
+  EXPECT_STREQ("x", table.GetString(1, "other"));
+}
+
+TEST_F(TabFileTest, MissingFileFailsSilently) {
+  CTabFile table;
+  CaptureStderr();
+  EXPECT_FALSE(table.Load("config/none.csv"));
+  EXPECT_EQ("", GetCapturedStderr());
+}
+
+TEST_F(TabFileTest, EmptyFileShowsBoxAndGivesEmptyTable) {
+  CTabFile table;
+  bool bLoaded = false;
+  EXPECT_EQ(u8"[KEKernal MessageBox] CTabFile::Load t.csv 文件失败\n",
+            LoadText(table, "", &bLoaded));
+  EXPECT_TRUE(bLoaded);
+  EXPECT_EQ(0u, table.GetRowCount());
+}
+
+TEST_F(TabFileTest, NameAssertions) {
+  CTabFile table;
+  CaptureStderr();
+  EXPECT_FALSE(table.Load("table.txt"));
+  EXPECT_FALSE(table.Load(".csv"));
+  EXPECT_FALSE(table.Load("a"));
+  const std::string strSuffix =
+      "[KEKernal MessageBox] KEKernal_Assert(stricmp( \".csv\", szFileName + "
+      "strlen(szFileName) - 4 ) == 0);\n" + kBoxFile + "Line: 248\n";
+  const std::string strLength =
+      "[KEKernal MessageBox] KEKernal_Assert(strlen(szFileName) > strlen(\".csv\"));\n" +
+      kBoxFile + "Line: 247\n";
+  EXPECT_EQ(strSuffix + strLength + strLength + strSuffix, GetCapturedStderr());
+  // An upper-case suffix is accepted.
+  WriteFile("T.CSV", "name\nv\n");
+  CaptureStderr();
+  EXPECT_TRUE(table.Load("T.CSV", ',', false));
+  EXPECT_EQ("", GetCapturedStderr());
+}
+
+TEST_F(TabFileTest, ZeroByteInsideAssertsAndParsingGoesOn) {
+  CTabFile table;
+  std::string strBoxes = LoadText(table, std::string("name,b,c\nab\0cd,x\n", 17));
+  EXPECT_EQ("[KEKernal MessageBox] KEKernal_Assert(i == vecBuf.size() - 1);\n" + kBoxFile +
+                "Line: 194\n",
+            strBoxes);
+  ASSERT_EQ(2u, table.GetRowCount());
+  EXPECT_STREQ("ab", table.GetString(1, "name"));
+  EXPECT_STREQ("cd", table.GetString(1, "b"));
+  EXPECT_STREQ("x", table.GetString(1, "c"));
+}
+
+TEST_F(TabFileTest, UnbalancedQuotesAssert) {
+  struct QuoteCase {
+    const char* szContent;
+    std::vector<int> vecLines;
+    unsigned uRows;
+    std::string strCell;
+  };
+  const std::vector<QuoteCase> vecCases = {
+      {"name\n\"abc\n", {122}, 2, "abc\n"},
+      {"name\n\"", {121, 122}, 1, ""},
+      {"name\n\"a\"b\"\"\n", {146, 146}, 2, "a\"b\""},
+  };
+  for (const QuoteCase& c : vecCases) {
+    SCOPED_TRACE(c.szContent);
+    CTabFile table;
+    const std::string strBoxes = LoadText(table, c.szContent);
+    for (int nLine : c.vecLines)
+      EXPECT_NE(std::string::npos, strBoxes.find(kBoxFile + "Line: " + std::to_string(nLine)));
+    EXPECT_EQ(c.uRows, table.GetRowCount());
+    EXPECT_EQ(c.strCell, table.GetString(1, "name"));
+  }
+}
+
+TEST_F(TabFileTest, ReadsFromPackWhenAllowed) {
+  WritePack("config.wdf", {{"sys/t.csv", "name\npacked\n"}}, true);
+  CTabFile table;
+  EXPECT_FALSE(table.Load("./config/sys/t.csv", ',', false));
+  ASSERT_TRUE(table.Load("./config/sys/t.csv", ',', true));
+  EXPECT_STREQ("packed", table.GetString(1, "name"));
+}
+
+}  // namespace
