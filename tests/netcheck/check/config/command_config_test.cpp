@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -202,6 +204,31 @@ TEST_F(NewConfigTest, DecryptCutsToTheLengthWordAndThrowsWhenItExceedsTheData) {
   EXPECT_THROW(mgr_.Decrypt(blockBytes + std::string("\x11\x00\x00\x00", 4)), std::out_of_range);
 }
 
+// The sample client's list, as the launcher's sample arguments see it: every
+// command passes the policy and both parallel groups have two commands.
+TEST_F(NewConfigTest, TheShippedCommandListIsAcceptedWhole) {
+  std::ifstream ini(std::string(KORU_SOURCE_DIR) + "/assets/data/netcheck.ini", std::ios::binary);
+  std::stringstream iniText;
+  iniText << ini.rdbuf();
+  WriteIni(platform::Utf8ToGbk(iniText.str()));
+  std::ifstream list(std::string(KORU_SOURCE_DIR) + "/assets/netcheck/net_check.xml", std::ios::binary);
+  std::stringstream listText;
+  listText << list.rdbuf();
+  g_DetailInfo.m_strServerIP = "127.0.0.1";
+
+  CNetChk_CommandMgr mgr;
+  ASSERT_TRUE(mgr.LoadCommandListSettings());
+  ASSERT_TRUE(mgr.loadNewCommandMgrXml(platform::Utf8ToGbk(listText.str())));
+  EXPECT_FALSE(LogHas("未通过安全检查"));
+  EXPECT_EQ(2u, mgr.GetParallelGroups().at(4).size());
+  EXPECT_EQ(2u, mgr.GetParallelGroups().at(5).size());
+  bool redirects = false;
+  for (const NetChkCommand& command : mgr.GetSerialCommands()) {
+    redirects |= command.m_nType == 2 && command.m_strContent.find("> 一区.txt") != std::string::npos;
+  }
+  EXPECT_TRUE(redirects);
+}
+
 // ---- old table ----------------------------------------------------------------
 
 class OldTableTest : public ConfigFixture {
@@ -211,6 +238,16 @@ class OldTableTest : public ConfigFixture {
   }
   CNetChk_CommandMgr mgr_;
 };
+
+TEST_F(OldTableTest, TheShippedTableServesTheSampleSegment) {
+  std::ifstream table(std::string(KORU_SOURCE_DIR) + "/assets/data/config/sys/NetChkOption.csv", std::ios::binary);
+  std::stringstream text;
+  text << table.rdbuf();
+  WriteTable(text.str());
+  g_DetailInfo.m_strServerIP = "127.0.0.1";
+  ASSERT_TRUE(mgr_.initOldCommandMgr());
+  EXPECT_GE(mgr_.GetSerialCommands().size(), 3u);
+}
 
 const char* const kTable =
     u8"机房网段,目标文件,命令类型,命令内容,命令描述,备注\n"
