@@ -1,0 +1,337 @@
+// The parts of a crash report that can be checked without a crash: names,
+// texts, figures read from /proc, the digest, named events, the log writer
+// that must never wait for a faulting thread, and the upload.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "KE_Kernal/misc/CKEKernal_CallRecord.h"
+#include "KE_Kernal/misc/CKEKernal_CrashLogWriter.h"
+#include "KE_Kernal/misc/CKEKernal_CrashRecord.h"
+#include "KE_Kernal/misc/CKEKernal_CrashUpload.h"
+#include "KE_Kernal/misc/CKEKernal_MD5.h"
+#include "KE_Kernal/misc/KEKernal_Log.h"
+#include "platform/crash_handler.h"
+#include "platform/named_event.h"
+#include "platform/system_info.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t kMb = 1024ull * 1024ull;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A fresh folder as the current directory for tests that write files.
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/koru_crashrec_XXXXXX";
+    path_ = mkdtemp(pattern);
+    old_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  ~TempFolder() {
+    fs::current_path(old_);
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+  fs::path old_;
+};
+
+TEST(CrashDumpName, FollowsThePatternWithoutLeadingZeros) {
+  const platform::LocalTime at = {2026, 12, 4, 6, 58, 0, 0};
+  const std::string name =
+      CKEKernal_CrashRecord::BuildDumpName(at, "KORUNetcheck", "", "1.0.0.1", "", "");
+  EXPECT_EQ("2026-12-4_6-58-0_KORUNetcheck__1.0.0.1__.dmp", name);
+  EXPECT_EQ("save\\2026-12-4_6-58-0_KORUNetcheck__1.0.0.1__.dmp",
+            CKEKernal_CrashRecord::ApplySavePattern("save\\%s", name));
+  EXPECT_EQ("2026-12-4_6-58-0_KORUNetcheck__1.0.0.1_OutOfMemory_.dmp",
+            CKEKernal_CrashRecord::BuildDumpName(at, "KORUNetcheck", "", "1.0.0.1",
+                                                 "OutOfMemory", ""));
+}
+
+TEST(CrashDumpName, AVersionFromTheFileCannotChangeThePath) {
+  const platform::LocalTime at = {2026, 1, 2, 3, 4, 5, 0};
+  const std::string name =
+      CKEKernal_CrashRecord::BuildDumpName(at, "T", "", "../..\\x:y*?\"<>|\n", "", "");
+  EXPECT_EQ("2026-1-2_3-4-5_T__.._.._x_y_________.dmp", name);
+  EXPECT_EQ(std::string::npos, name.find('/'));
+  // Any '%' other than the first "%s" stays as it stands.
+  EXPECT_EQ("d%d\\n", CKEKernal_CrashRecord::ApplySavePattern("d%d\\%s", "n"));
+}
+
+TEST(CrashDumpName, FolderOfAPath) {
+  EXPECT_EQ("save", CKEKernal_CrashRecord::FolderOf("save\\a.dmp"));
+  EXPECT_EQ("a/save", CKEKernal_CrashRecord::FolderOf("a/save\\a.dmp"));
+  EXPECT_EQ("", CKEKernal_CrashRecord::FolderOf("a.dmp"));
+  // "\x81\x5C" is one GBK character whose second byte looks like a
+  // backslash and is not a separator.
+  EXPECT_EQ("save", CKEKernal_CrashRecord::FolderOf("save\\\x81\x5C.dmp"));
+}
+
+TEST(CrashRecordTexts, ClientVersionIsTheFirstVersionElement) {
+  TempFolder folder;
+  std::ofstream("update.xml") << "<update><files/><client><version>2.3.4.5</version></client>"
+                                 "<version>9</version></update>";
+  std::ofstream("bad.xml") << "<update><version>1";
+  std::ofstream("none.xml") << "<update><build>1</build></update>";
+  EXPECT_EQ("2.3.4.5", CKEKernal_CrashRecord::ReadClientVersion("update.xml"));
+  EXPECT_EQ("", CKEKernal_CrashRecord::ReadClientVersion("bad.xml"));
+  EXPECT_EQ("", CKEKernal_CrashRecord::ReadClientVersion("none.xml"));
+  EXPECT_EQ("", CKEKernal_CrashRecord::ReadClientVersion("missing.xml"));
+}
+
+TEST(CrashRecordTexts, MachineAndProcessLines) {
+  platform::MachineUsage usage;
+  usage.cpuPercent = 37;
+  usage.processes.resize(3);
+  platform::MachineMemory memory;
+  memory.physicalTotalBytes = 8192 * kMb;
+  memory.physicalAvailableBytes = 2048 * kMb;
+  memory.virtualTotalBytes = 10240 * kMb;
+  memory.virtualAvailableBytes = 9216 * kMb;
+  EXPECT_EQ(
+      "[进程数：3] [CPU使用率：37%] [物理内存：75%, 6144 MB/8192 MB] "
+      "[虚拟内存：10%, 1024 MB/10240 MB]",
+      CKEKernal_CrashRecord::FormatMachineLine(usage, memory));
+
+  platform::ProcessUsage process;
+  process.pid = 4321;
+  process.cpuPercent = 12;
+  process.memoryKb = 204800;
+  process.name = "KORUClient";
+  EXPECT_EQ("【进程：KORUClient】\t【ID：4321】\t【CPU占用：12%】\t【内存占用：204800 KB】",
+            CKEKernal_CrashRecord::FormatProcessLine(process));
+  process.name = "KORUClient2";
+  EXPECT_EQ("[进程：KORUClient2]\t[ID：4321]\t[CPU占用：12%]\t[内存占用：204800 KB]",
+            CKEKernal_CrashRecord::FormatProcessLine(process));
+}
+
+TEST(CrashRecordTexts, LowMemoryCountsWholeMegabytes) {
+  const struct {
+    uint64_t totalBytes;
+    uint64_t availableBytes;
+    bool low;
+  } kCases[] = {
+      {4096 * kMb, 199 * kMb, true},
+      {4096 * kMb, 200 * kMb, false},
+      {4096 * kMb, 200 * kMb - 1, false},  // used rounds down to 3896 MB: 200 left
+      {4096 * kMb, 0, true},
+      {150 * kMb, 150 * kMb, true},  // a small machine is always short
+  };
+  for (const auto& c : kCases) {
+    platform::MachineMemory memory;
+    memory.physicalTotalBytes = c.totalBytes;
+    memory.physicalAvailableBytes = c.availableBytes;
+    EXPECT_EQ(c.low, CKEKernal_CrashRecord::IsMemoryLow(memory)) << c.availableBytes;
+  }
+}
+
+TEST(CrashRecordTexts, RunningTimeInDaysHoursMinutes) {
+  int d, h, m;
+  CKEKernal_CrashRecord::SplitRunningTime(59999, &d, &h, &m);
+  EXPECT_EQ(0, d + h + m);
+  CKEKernal_CrashRecord::SplitRunningTime(((26ull * 60 + 3) * 60 + 59) * 1000, &d, &h, &m);
+  EXPECT_EQ(1, d);
+  EXPECT_EQ(2, h);
+  EXPECT_EQ(3, m);
+}
+
+TEST(CrashRecordTexts, FaultDescription) {
+  platform::FaultInfo info;
+  info.signalNumber = 11;
+  info.signalCode = 1;
+  info.faultAddress = 0x10;
+  info.instructionAddress = 0x401000;
+  EXPECT_EQ("SIGSEGV (11)", CKEKernal_CrashRecord::FormatErrorCode(info));
+  EXPECT_EQ("0x0000000000401000", CKEKernal_CrashRecord::FormatAddress(info));
+  EXPECT_EQ("SEGV_MAPERR (1), fault address 0x0000000000000010",
+            CKEKernal_CrashRecord::FormatFlags(info));
+  info.signalNumber = 6;
+  info.signalCode = -6;
+  info.senderPid = 77;
+  EXPECT_EQ("SIGABRT (6)", CKEKernal_CrashRecord::FormatErrorCode(info));
+  EXPECT_EQ("SI_TKILL (-6), sent by process 77", CKEKernal_CrashRecord::FormatFlags(info));
+  EXPECT_EQ("SIG42", platform::SignalName(42));
+}
+
+TEST(CallRecord, KeepsTheLastCallsOldestFirst) {
+  CKEKernal_CallRecord::Clear();
+  EXPECT_EQ("", CKEKernal_CallRecord::GetLast());
+  EXPECT_TRUE(CKEKernal_CallRecord::GetCalls().empty());
+  const int total = CKEKernal_CallRecord::kMaxCalls + 5;
+  for (int i = 0; i < total; ++i)
+    CKEKernal_CallRecord::Record(("call " + std::to_string(i)).c_str());
+  const std::vector<std::string> calls = CKEKernal_CallRecord::GetCalls();
+  ASSERT_EQ(static_cast<size_t>(CKEKernal_CallRecord::kMaxCalls), calls.size());
+  EXPECT_EQ("call 5", calls.front());
+  EXPECT_EQ("call " + std::to_string(total - 1), calls.back());
+  EXPECT_EQ(calls.back(), CKEKernal_CallRecord::GetLast());
+  CKEKernal_CallRecord::SetBasicInfo(std::string(500, 'x').c_str());
+  EXPECT_EQ(static_cast<size_t>(CKEKernal_CallRecord::kMaxText - 1),
+            CKEKernal_CallRecord::GetBasicInfo().size());
+  CKEKernal_CallRecord::Clear();
+}
+
+TEST(MD5, KnownDigestsWholeAndInPieces) {
+  const struct {
+    const char* text;
+    const char* digest;
+  } kCases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = c.text;
+    EXPECT_EQ(c.digest, CKEKernal_MD5::HashBytes(text.data(), text.size())) << c.text;
+    CKEKernal_MD5 pieces;
+    for (char ch : text) pieces.Update(&ch, 1);
+    EXPECT_EQ(c.digest, pieces.FinalHex()) << c.text;
+  }
+  TempFolder folder;
+  std::ofstream("f.bin", std::ios::binary) << "message digest";
+  EXPECT_EQ("f96b697d7cb7938d525a2f31aaf161d0", CKEKernal_MD5::HashFile("f.bin"));
+  EXPECT_EQ("", CKEKernal_MD5::HashFile("missing.bin"));
+}
+
+TEST(SystemInfo, ReadsProcFormats) {
+  platform::MachineMemory memory;
+  ASSERT_TRUE(platform::ParseMemInfo(
+      "MemTotal:        8388608 kB\nMemFree:  100 kB\nMemAvailable:    2097152 kB\n"
+      "SwapTotal:       1048576 kB\nSwapFree:        524288 kB\n",
+      &memory));
+  EXPECT_EQ(8192 * kMb, memory.physicalTotalBytes);
+  EXPECT_EQ(2048 * kMb, memory.physicalAvailableBytes);
+  EXPECT_EQ(9216 * kMb, memory.virtualTotalBytes);
+  EXPECT_EQ(2560 * kMb, memory.virtualAvailableBytes);
+  EXPECT_FALSE(platform::ParseMemInfo("garbage", &memory));
+
+  platform::ProcessMemoryFigures figures;
+  ASSERT_TRUE(platform::ParseProcessStatus(
+      "Name:\tx\nVmPeak:\t  204800 kB\nVmSize:\t  102400 kB\nVmHWM:\t   51200 kB\n"
+      "VmRSS:\t   40960 kB\n",
+      &figures));
+  EXPECT_EQ(50 * kMb, figures.peakWorkingSetBytes);
+  EXPECT_EQ(40 * kMb, figures.workingSetBytes);
+  EXPECT_EQ(200 * kMb, figures.peakPagefileBytes);
+  EXPECT_EQ(100 * kMb, figures.pagefileBytes);
+
+  uint64_t total = 0, idle = 0;
+  ASSERT_TRUE(platform::ParseCpuTimes("cpu  10 1 5 100 4 1 1 0 0 0\ncpu0 1 2 3 4\n", &total, &idle));
+  EXPECT_EQ(122u, total);
+  EXPECT_EQ(104u, idle);
+
+  std::string name;
+  uint64_t ticks = 0;
+  ASSERT_TRUE(platform::ParseProcessStat(
+      "42 (a (b) c) S 1 42 42 0 -1 4194304 100 0 0 0 17 4 0 0 20 0 1 0 5 1000 200", &name,
+      &ticks));
+  EXPECT_EQ("a (b) c", name);
+  EXPECT_EQ(21u, ticks);
+  EXPECT_FALSE(platform::ParseProcessStat("42 (x) S 1", &name, &ticks));
+}
+
+TEST(SystemInfo, ThisProcessIsInTheMachineSample) {
+  platform::MachineUsage usage;
+  ASSERT_TRUE(platform::SampleMachineUsage(20, &usage));
+  const uint32_t self = static_cast<uint32_t>(::getpid());
+  bool found = false;
+  for (const platform::ProcessUsage& p : usage.processes) {
+    if (p.pid != self) continue;
+    found = true;
+    EXPECT_EQ("test_KE_Engine_KE_Kernal_crash", p.name);
+    EXPECT_GT(p.memoryKb, 0u);
+  }
+  EXPECT_TRUE(found);
+  platform::ProcessMemoryFigures figures;
+  ASSERT_TRUE(platform::GetProcessMemoryFigures(&figures));
+  EXPECT_GE(figures.peakWorkingSetBytes, figures.workingSetBytes);
+  EXPECT_GT(platform::GetSystemUptimeMs(), 0u);
+}
+
+TEST(NamedEvent, SignalledEventIsSeenOnceByAWatcher) {
+  EXPECT_EQ("/KORUClientCrashPID:1234", platform::NamedEventHostName("KORUClientCrashPID:1234"));
+  EXPECT_EQ("/Global_a_b", platform::NamedEventHostName("Global\\a/b"));
+
+  const std::string name = "KORUCrashTestEvent:" + std::to_string(::getpid());
+  EXPECT_FALSE(platform::WaitNamedEvent(name.c_str(), 0));
+  ASSERT_TRUE(platform::SignalNamedEvent(name.c_str()));
+  EXPECT_TRUE(platform::WaitNamedEvent(name.c_str(), 1000));
+  EXPECT_FALSE(platform::WaitNamedEvent(name.c_str(), 10));
+  EXPECT_TRUE(platform::RemoveNamedEvent(name.c_str()));
+}
+
+// The log of these tests writes into a folder of its own.
+class CrashLogWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory("log");
+    log_.ResetFileForTest();
+    log_.Configure("CrashWriter");
+  }
+  void TearDown() override { log_.ResetFileForTest(); }
+
+  std::string LogText() {
+    for (const auto& entry : fs::directory_iterator("log")) return ReadFile(entry.path());
+    return std::string();
+  }
+
+  TempFolder folder_;
+  CKEKernal_Log& log_ = CKEKernal_Log::Get();
+};
+
+TEST_F(CrashLogWriterTest, WritesAroundAMutexThisThreadHolds) {
+  Log(WL_MUST, M_Logic, "opened");  // opens the file
+  log_.GetMutex().lock();
+  CKEKernal_CrashLogWriter writer;
+  writer.Begin(30);
+  EXPECT_TRUE(writer.IsDirect());
+  writer.Line(WL_MUST, M_Kernel, "ErrorCode: %s", "SIGSEGV (11)");
+  log_.GetMutex().unlock();
+  const std::string text = LogText();
+  EXPECT_NE(std::string::npos, text.find("] [WL_MUST] [M_Kernel]ErrorCode: SIGSEGV (11)\r\n"))
+      << text;
+}
+
+TEST_F(CrashLogWriterTest, UsesTheLogWhenTheMutexIsFree) {
+  CKEKernal_CrashLogWriter writer;
+  writer.Begin(30);
+  EXPECT_FALSE(writer.IsDirect());
+  writer.Line(WL_WARNING, M_Kernel, "brisel：线程宕机");
+  EXPECT_NE(std::string::npos, LogText().find("] [WL_WARNING] [M_Kernel]brisel：线程宕机\r\n"));
+}
+
+TEST(CrashUpload, EmptyAddressFailsAndAFileAddressReceivesTheFile) {
+  TempFolder folder;
+  std::ofstream("dump.dmp", std::ios::binary) << "KORU crash dump 1\n";
+  fs::create_directory("up");
+  EXPECT_FALSE(CKEKernal_CrashUpload::SendFile("dump.dmp", "", "x.dmp"));
+  const std::string address = "file://" + (folder.path() / "up").string() + "/";
+  EXPECT_TRUE(CKEKernal_CrashUpload::SendFile("dump.dmp", address.c_str(), "x.dmp"));
+  EXPECT_EQ("KORU crash dump 1\n", ReadFile(folder.path() / "up" / "x.dmp"));
+  const std::string missing = "file://" + (folder.path() / "nowhere").string() + "/";
+  EXPECT_FALSE(CKEKernal_CrashUpload::SendFile("dump.dmp", missing.c_str(), "x.dmp"));
+  EXPECT_FALSE(CKEKernal_CrashUpload::SendFile("absent.dmp", address.c_str(), "y.dmp"));
+}
+
+}  // namespace
