@@ -2,7 +2,7 @@
 // and then faults on purpose, so the whole report (events, log record, dump,
 // copy, uploads, boxes, exit or parking) can be exercised and watched.
 //
-//   koru_crash_probe [--fault segv|bus|ill|fpe|abort] [--on main|worker]
+//   koru_crash_probe [--fault segv|bus|ill|fpe|abort|stack] [--on main|worker]
 //                    [--hold-log-mutex] [--fault-in-callback]
 //                    [--replace-filter] [--upload ADDRESS]
 //
@@ -67,6 +67,17 @@ __attribute__((noinline)) void ProbeFaultFpe() {
 
 __attribute__((noinline)) void ProbeFaultAbort() { std::abort(); }
 
+// Endless recursion until the stack runs out; only the alternate stack lets
+// the handler run after that.
+__attribute__((noinline)) int ProbeRecurse(volatile int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) return frame[0];  // never: the depth only grows
+  return ProbeRecurse(depth + 1) + frame[0];
+}
+
+__attribute__((noinline)) void ProbeFaultStack() { ProbeRecurse(0); }
+
 void (*g_pfnFault)() = ProbeFaultSegv;
 bool g_bHoldLogMutex = false;
 
@@ -112,7 +123,8 @@ int main(int argc, char** argv) {
     const char* name;
     void (*fn)();
   } kFaults[] = {{"segv", ProbeFaultSegv}, {"bus", ProbeFaultBus},     {"ill", ProbeFaultIll},
-                 {"fpe", ProbeFaultFpe},   {"abort", ProbeFaultAbort}};
+                 {"fpe", ProbeFaultFpe},   {"abort", ProbeFaultAbort},
+                 {"stack", ProbeFaultStack}};
   bool known = false;
   for (const auto& f : kFaults) {
     if (std::strcmp(f.name, fault) == 0) {

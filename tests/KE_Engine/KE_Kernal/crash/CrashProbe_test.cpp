@@ -256,6 +256,8 @@ TEST_F(CrashProbeTest, EachFatalSignalIsReportedAndEndsWithItsCode) {
       {"ill", SIGILL, "ErrorCode: SIGILL (4)"},
       {"fpe", SIGFPE, "ErrorCode: SIGFPE (8)"},
       {"abort", SIGABRT, "ErrorCode: SIGABRT (6)"},
+      // A stack overflow is reported from the alternate stack.
+      {"stack", SIGSEGV, "ErrorCode: SIGSEGV (11)"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fault);
