@@ -266,16 +266,25 @@ void TranslateEvent(const SDL_Event& e) {
   }
 }
 
-void PumpEvents() {
+// A signal received since the last look becomes a close request.
+void TakeCloseSignals() {
   WindowSystem& s = System();
   const int signals = g_nCloseSignals;
-  if (signals != s.handledCloseSignals) {
-    s.handledCloseSignals = signals;
-    if (Alive(s.mainWindow)) PostMessage(s.mainWindow, WM_CLOSE, 0, 0);
-  }
-  if (!s.videoStarted) return;
+  if (signals == s.handledCloseSignals) return;
+  s.handledCloseSignals = signals;
+  if (Alive(s.mainWindow)) PostMessage(s.mainWindow, WM_CLOSE, 0, 0);
+}
+
+// Translates the next waiting event of the window system; false when none
+// waits. Events are taken one at a time, only when the queue has nothing
+// that answers, so the key state (GetAsyncKeyState) follows the messages
+// the program has been given instead of running ahead to the end of a burst.
+bool PumpOneEvent() {
+  if (!System().videoStarted) return false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) TranslateEvent(e);
+  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
+  TranslateEvent(e);
+  return true;
 }
 
 bool Matches(const MSG& m, WindowHandle hWnd, unsigned filterMin, unsigned filterMax) {
@@ -298,6 +307,49 @@ SDL_SystemCursor SdlCursorOf(int idc) {
     case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
     default: return SDL_SYSTEM_CURSOR_ARROW;
   }
+}
+
+// Retrieval order of the queue: posted messages, the quit message, input.
+bool TakeQueued(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filterMax,
+                bool remove) {
+  WindowSystem& s = System();
+  {
+    std::lock_guard<std::mutex> lock(s.postedMutex);
+    for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
+      if (!Matches(*it, hWnd, filterMin, filterMax)) continue;
+      *msg = *it;
+      if (remove) s.posted.erase(it);
+      return true;
+    }
+    const bool quitWanted =
+        (filterMin == 0 && filterMax == 0) || (WM_QUIT >= filterMin && WM_QUIT <= filterMax);
+    if (s.quitPending && quitWanted && hWnd == nullptr) {
+      *msg = MSG();
+      msg->message = WM_QUIT;
+      msg->wParam = static_cast<uintptr_t>(s.quitCode);
+      msg->time = GetTickCount();
+      if (remove) {
+        s.quitPending = false;
+        // The program is ending: a further signal gets its usual handling,
+        // so a shutdown that hangs can still be stopped.
+        RestoreCloseSignals();
+      }
+      return true;
+    }
+  }
+  for (auto it = s.input.begin(); it != s.input.end(); ++it) {
+    if (!Matches(*it, hWnd, filterMin, filterMax)) continue;
+    *msg = *it;
+    if (remove) {
+      s.input.erase(it);
+      // The cursor is chosen for every mouse message before the program sees it.
+      if (IsCursorMessage(msg->message))
+        SendMessage(msg->hwnd, WM_SETCURSOR, reinterpret_cast<uintptr_t>(msg->hwnd),
+                    MAKELPARAM(HTCLIENT, static_cast<int>(msg->message)));
+    }
+    return true;
+  }
+  return false;
 }
 
 void Borders(WindowHandle h, int* left, int* top, int* right, int* bottom) {
@@ -475,41 +527,13 @@ void SetCursor(int idcCursor) {
 bool PeekMessage(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filterMax,
                  unsigned removeMsg) {
   if (!msg) return false;
-  WindowSystem& s = System();
-  PumpEvents();
-  const bool remove = (removeMsg & PM_REMOVE) != 0;
-  {
-    std::lock_guard<std::mutex> lock(s.postedMutex);
-    for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
-      if (!Matches(*it, hWnd, filterMin, filterMax)) continue;
-      *msg = *it;
-      if (remove) s.posted.erase(it);
-      return true;
-    }
-    const bool quitWanted = filterMin == 0 && filterMax == 0
-                                ? true
-                                : WM_QUIT >= filterMin && WM_QUIT <= filterMax;
-    if (s.quitPending && quitWanted && hWnd == nullptr) {
-      *msg = MSG();
-      msg->message = WM_QUIT;
-      msg->wParam = static_cast<uintptr_t>(s.quitCode);
-      msg->time = GetTickCount();
-      if (remove) s.quitPending = false;
-      return true;
-    }
-  }
-  for (auto it = s.input.begin(); it != s.input.end(); ++it) {
-    if (!Matches(*it, hWnd, filterMin, filterMax)) continue;
-    *msg = *it;
-    if (remove) {
-      s.input.erase(it);
-      // The cursor is chosen for every mouse message before the program sees it.
-      if (IsCursorMessage(msg->message))
-        SendMessage(msg->hwnd, WM_SETCURSOR, reinterpret_cast<uintptr_t>(msg->hwnd),
-                    MAKELPARAM(HTCLIENT, static_cast<int>(msg->message)));
-    }
-    return true;
-  }
+  TakeCloseSignals();
+  // Gathers what the window system has; the events are then translated one
+  // at a time.
+  if (System().videoStarted) SDL_PumpEvents();
+  do {
+    if (TakeQueued(msg, hWnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0)) return true;
+  } while (PumpOneEvent());
   return false;
 }
 
