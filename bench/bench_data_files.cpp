@@ -84,7 +84,7 @@ void BM_TableLoad(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.uTableBytes));
 }
-BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TableGetString(benchmark::State& state) {
   BenchData& data = Data();
@@ -109,7 +109,8 @@ void BM_WcLinesYardstick(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.uTableBytes));
 }
-BENCHMARK(BM_WcLinesYardstick)->Unit(benchmark::kMillisecond);
+// Wall time: the work happens in a child process.
+BENCHMARK(BM_WcLinesYardstick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PackOpenFile(benchmark::State& state) {
   BenchData& data = Data();

@@ -76,9 +76,15 @@ void CTabFile::Parse(char cSeparator) {
   d.uBuildingRow = 0;
   d.bBuildingRowEmpty = true;
 
+  // Ordinary bytes are skipped in a tight loop; the closing zero byte is
+  // special, so the skip never runs past the buffer.
+  bool abSpecial[256] = {};
+  for (char c : {'\0', '\r', '\n', '"', cSeparator}) abSpecial[static_cast<unsigned char>(c)] = true;
+
   const size_t uLast = buf.size() - 1;
   size_t uCellStart = 0;
   for (size_t i = 0; i <= uLast; ++i) {
+    while (!abSpecial[static_cast<unsigned char>(buf[i])]) ++i;
     const char c = buf[i];
     if (c == 0) {
       if (i != uLast) KEKernal_AssertFailed("i == vecBuf.size() - 1", kSourceFile, 194);
@@ -114,7 +120,9 @@ void CTabFile::CloseRow() {
     d.vecvecOffsetByIndex.back().clear();
     return;
   }
-  d.vecvecOffsetByIndex.emplace_back();
+  // Rows usually have as many cells as the header: one allocation per row.
+  const size_t uHeaderCells = d.vecvecOffsetByIndex.front().size();
+  d.vecvecOffsetByIndex.emplace_back().reserve(uHeaderCells);
   d.uBuildingRow = static_cast<unsigned>(d.vecvecOffsetByIndex.size() - 1);
   d.bBuildingRowEmpty = true;
 }
