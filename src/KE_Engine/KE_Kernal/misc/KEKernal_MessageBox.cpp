@@ -4,17 +4,23 @@
 
 #include "platform/debug.h"
 #include "platform/msgbox.h"
+#include "platform/window.h"
 
 void KEKernal_ShowKernelBox(const char* szText) {
-  int answer = platform::MessageBox(nullptr, szText, "KEKernal MessageBox",
+  platform::WindowHandle hOwner = platform::GetActiveWindow();
+  int answer = platform::MessageBox(hOwner, szText, "KEKernal MessageBox",
                                     platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR);
   switch (answer) {
     case platform::IDABORT:
       platform::AbortProcess();
     case platform::IDRETRY:
+      // Breaks only into an attached debugger; without one the program
+      // simply carries on.
       platform::DebugBreak();
       break;
     default:
+      // The box took the focus from the program's window; give it back.
+      if (hOwner) platform::ShowWindow(hOwner, platform::SW_SHOW);
       break;
   }
 }
