@@ -285,6 +285,13 @@ TEST_F(DownloadTest, AnUnwritableCacheKeepsTheDownloadedList) {
   ASSERT_TRUE(mgr_.initNewCommandMgr());
   EXPECT_EQ("好", FirstTips());
   EXPECT_TRUE(LogHas("CNetChk_CommandMgr::writeEncryptXml " + client_ + "net_check.xml打开失败"));
+
+  // Read back, the same folder is a cache that cannot be opened.
+  server_.Route("/good", Mode::kReply, 404, "<html>gone</html>");
+  CNetChk_CommandMgr later;
+  later.SetFetchTimeout(1);
+  EXPECT_FALSE(later.initNewCommandMgr());
+  EXPECT_TRUE(LogHas("CNetChk_CommandMgr::loadEncryptXml " + client_ + "net_check.xml打开失败"));
 }
 
 }  // namespace
