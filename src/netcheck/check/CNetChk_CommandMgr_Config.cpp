@@ -41,6 +41,7 @@ std::string IniPath() { return platform::GetCurrentDirectory() + "\\netcheck.ini
 // Reads a whole file; false when it cannot be opened.
 bool ReadWholeFile(const std::string& strPath, std::string& strOut) {
   strOut.clear();
+  if (platform::IsDirectory(strPath.c_str())) return false;
   FILE* file = platform::OpenFile(strPath.c_str(), "rb");
   if (!file) return false;
   std::fseek(file, 0, SEEK_END);
