@@ -190,6 +190,11 @@ void CNetChk_UploadMgr::UploadThreadProc(std::shared_ptr<CNetChk_UploadJob> pJob
     CNetChk_CarrierQuery query(job.m_strLookupUrl, &job.m_DownloadAbort);
     query.QueryCarrier(job.m_Fields.strNetType);
     job.PublishNetType(job.m_Fields.strNetType);
+    // A worker cut off during the lookup ends here instead of connecting.
+    if (job.IsCut()) {
+      job.MarkEnded();
+      return;
+    }
   }
 
   std::string strBody = CNetChk_UploadForm::BuildBody(job.m_Fields);

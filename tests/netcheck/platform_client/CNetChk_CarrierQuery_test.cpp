@@ -203,11 +203,9 @@ TEST_F(LookupTest, ReadOnlyLeftoverPageFileIsReplacedAndDeleted) {
 
 TEST_F(LookupTest, AbortEndsAStalledDownload) {
   m_Folder.WriteFile("config/sys/IP.csv", kTable);
-  LoopbackServer* pServer = nullptr;
-  m_pServer.reset(new LoopbackServer([&pServer](int, const std::string&) {
-    while (!pServer->Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }));
-  pServer = m_pServer.get();
+  LoopbackServer server([&server](int, const std::string&) {
+    while (!server.Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
   platform::DownloadAbort abort;
   std::thread cutter([&abort] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -215,7 +213,9 @@ TEST_F(LookupTest, AbortEndsAStalledDownload) {
   });
   const auto start = std::chrono::steady_clock::now();
   std::string strResult;
-  CNetChk_CarrierQuery(Url(), &abort).QueryCarrier(strResult);
+  CNetChk_CarrierQuery("http://127.0.0.1:" + std::to_string(server.Port()) + "/ip2city.asp",
+                       &abort)
+      .QueryCarrier(strResult);
   const auto spent = std::chrono::steady_clock::now() - start;
   cutter.join();
   EXPECT_EQ("其他", strResult);

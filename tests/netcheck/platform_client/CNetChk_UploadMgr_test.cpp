@@ -275,19 +275,17 @@ TEST_F(UploadMgrTest, StalledServerNeverBlocksTheMainThreadAndIsCutOff) {
 
 TEST_F(UploadMgrTest, NewStartCutsOffTheRunningWorker) {
   std::atomic<int> nConnection{0};
-  LoopbackServer* pServer = nullptr;
-  m_pServer.reset(new LoopbackServer([&](int fd, const std::string&) {
+  LoopbackServer server([&](int fd, const std::string&) {
     if (nConnection.fetch_add(1) == 0) {
       // The first upload stalls, then answers late.
-      while (nConnection.load() < 2 && !pServer->Stopping()) std::this_thread::sleep_for(5ms);
+      while (nConnection.load() < 2 && !server.Stopping()) std::this_thread::sleep_for(5ms);
       std::this_thread::sleep_for(100ms);
       LoopbackServer::SendAll(fd, "{ret=-2}");
     } else {
       LoopbackServer::SendAll(fd, "{ret=2002}");
     }
-  }));
-  pServer = m_pServer.get();
-  SetUpSettings(m_pServer->Port());
+  });
+  SetUpSettings(server.Port());
   m_Mgr.Start();
   while (nConnection.load() == 0) std::this_thread::sleep_for(5ms);
   m_Mgr.Start();
@@ -332,6 +330,26 @@ TEST_F(UploadMgrTest, CarrierIsLookedUpOncePerProcess) {
   EXPECT_EQ(kExpectedRequest, requests[1]);
   EXPECT_EQ(kExpectedRequest, requests[2]);
   EXPECT_EQ("中国电信", g_DetailInfo.m_strNetType);
+}
+
+TEST_F(UploadMgrTest, TimeLimitDuringTheLookupCutsTheDownloadOff) {
+  m_Folder.WriteFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n2130706432,2147483647,中国电信\n");
+  LoopbackServer server([&server](int, const std::string&) {
+    while (!server.Stopping()) std::this_thread::sleep_for(5ms);
+  });
+  SetUpSettings(server.Port(), "");
+  g_DetailInfo.m_nUploadLimitMs = 300;
+  m_Folder.WriteFile("netcheck.ini", "[netcheck]\nIpLookupUrl=http://127.0.0.1:" +
+                                         std::to_string(server.Port()) + "/ip2city.asp\n");
+  RunUpload();
+  EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
+  // The cut-off lookup ends soon; what it found never reaches the settings
+  // and its report is never sent.
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ("", g_DetailInfo.m_strNetType);
+  ASSERT_EQ(1u, server.Requests().size());
+  EXPECT_EQ(0u, server.Requests()[0].find("GET /ip2city.asp"));
+  EXPECT_FALSE(m_Folder.Exists("userip.txt"));
 }
 
 TEST_F(UploadMgrTest, FailedLookupStillSendsTheDefaultCarrier) {
