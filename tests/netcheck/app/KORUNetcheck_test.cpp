@@ -1,0 +1,287 @@
+// Runs the real executable headless on temporary client folders and checks
+// what the player and the log see: the boxes (echoed to standard error in
+// UTF-8), the log lines (GBK in the file) and the exit code.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/charset.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBox = u8"[KORU网络检测器] ";
+const std::string kLauncherBox =
+    kBox + u8"请由登录器Zudorizaz.exe进入游戏，在游戏登陆界面中点击右下角\"网络测试\"按钮运行本工具。\n";
+const std::string kGoodIni =
+    "[netcheck]\nDomain=127.0.0.1\nPage=/netcheck/report.asp\nPort=18081\nUploadLimitMs=180000\n";
+const std::vector<std::string> kArgs = {"koru_player", u8"一区", "127.0.0.1", u8"电信大区"};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// A client folder in /tmp: the executable under a chosen name and, when
+// asked, a data folder with the sample tables (converted to GBK as the
+// client folder ships them), a log folder and a netcheck.ini.
+class ClientFolder {
+ public:
+  ClientFolder() {
+    char pattern[] = "/tmp/koru_client_XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  ~ClientFolder() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void AddExecutable(const std::string& name) {
+    fs::copy_file(fs::path(KORU_BINARY_DIR) / "KORUNetcheck", dir_ / name,
+                  fs::copy_options::overwrite_existing);
+  }
+
+  void AddData(const std::string& iniUtf8) {
+    fs::create_directories(dir_ / "data" / "log");
+    const fs::path config = fs::path(KORU_SOURCE_DIR) / "assets" / "data" / "config";
+    if (fs::exists(config)) {
+      for (const auto& entry : fs::recursive_directory_iterator(config)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path target = dir_ / "data" / "config" / fs::relative(entry.path(), config);
+        fs::create_directories(target.parent_path());
+        WriteAll(target, platform::Utf8ToGbk(ReadAll(entry.path())));
+      }
+    }
+    if (!iniUtf8.empty()) WriteAll(dir_ / "data" / "netcheck.ini", platform::Utf8ToGbk(iniUtf8));
+  }
+
+  // Starts the executable from the client folder; its standard error goes to
+  // a file of its own.
+  pid_t Start(const std::string& exe, const std::vector<std::string>& args,
+              const std::string& errName) {
+    const std::string errPath = (dir_ / errName).string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int out = open("/dev/null", O_WRONLY);
+      dup2(err, 2);
+      dup2(out, 1);
+      setenv("KORU_MSGBOX_ANSWER", "ok", 1);
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      std::vector<std::string> all{"./" + exe};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(&a[0]);
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  // The exit code, or -1 (after killing it) when it did not end in time.
+  static int Wait(pid_t pid, int timeoutMs = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  int Run(const std::string& exe, const std::vector<std::string>& args) {
+    return Wait(Start(exe, args, "stderr.txt"));
+  }
+
+  std::string Stderr(const std::string& name = "stderr.txt") const {
+    return ReadAll(dir_ / name);
+  }
+
+  // Every log file of data/log, GBK as written.
+  std::string Log() const {
+    std::string all;
+    const fs::path logDir = dir_ / "data" / "log";
+    if (!fs::exists(logDir)) return all;
+    for (const auto& entry : fs::directory_iterator(logDir)) all += ReadAll(entry.path());
+    return all;
+  }
+
+  // Waits until the log holds the text; false on time-out or when the
+  // process ended first (it is reaped then).
+  bool WaitForLog(pid_t pid, const std::string& gbkText, int timeoutMs = 20000) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Log().find(gbkText) != std::string::npos) return true;
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) != 0) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  const fs::path& Dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+// Renamed copies keep these tests clear of the single-instance guard, which
+// looks for the executable's own name.
+const char kTestExe[] = "KORUNetcheck_itest";
+
+const std::string kGuardBox = kBox + u8"您已经开启了KORU网络检测器了，请不要重复运行！\n";
+
+// Skips a test whose copy met the single-instance guard because a copy named
+// KORUNetcheck runs elsewhere on this machine.
+#define SKIP_IF_GUARDED(client, errName)                          \
+  if (client.Stderr(errName) == kGuardBox)                         \
+    GTEST_SKIP() << "another KORUNetcheck runs on this machine";
+
+// Starts a copy that must come up; skips the test when another copy named
+// KORUNetcheck elsewhere on this machine makes the guard refuse it.
+#define START_RUNNING(client, exe, errName, pid)                                    \
+  const pid_t pid = client.Start(exe, kArgs, errName);                              \
+  if (!client.WaitForLog(pid, "Init KORUNetcheck：应用程序初始化结束---")) {             \
+    kill(pid, SIGKILL);                                                             \
+    ClientFolder::Wait(pid);                                                        \
+    SKIP_IF_GUARDED(client, errName)                                                \
+    FAIL() << client.Stderr(errName);                                               \
+  }
+
+TEST(KORUNetcheckTest, RefusalsShowTheirBoxAndEndWithZero) {
+  struct Case {
+    const char* name;
+    std::string ini;
+    std::vector<std::string> args;
+    std::string box;
+    std::string logLine;  // narrow literal: GBK as in the file
+  };
+  const std::string unresolvable = std::string(70, 'x') + ".invalid";
+  const Case cases[] = {
+      {"no arguments, Client missing", kGoodIni, {}, kLauncherBox, "[WL_ERROR] [M_Logic]要求用客户端启动！！\r\n"},
+      {"no arguments, no ini", "", {}, kLauncherBox, "要求用客户端启动！！"},
+      {"developer mode, ServerIP a word", "[netcheck]\nClient=0\nServerIP=abc\n", {},
+       kLauncherBox, "[WL_ERROR] [M_Logic]服务器ip[abc]配错了，错误码0\r\n"},
+      {"launcher mode, segment with trailing text", kGoodIni,
+       {"p", "s", "10.0.0.1 x", "g"}, kLauncherBox, "服务器ip[10.0.0.1 x]配错了，错误码0"},
+      {"domain unresolvable", "[netcheck]\nDomain=" + unresolvable + "\nPage=/p\n", kArgs,
+       kBox + u8"无法获得平台ip，错误码:11001。请联系客服！\n",
+       "[WL_ERROR] [M_Logic]无法获得平台ip，错误码11001\r\n"},
+      {"page missing", "[netcheck]\nDomain=127.0.0.1\n", kArgs,
+       kBox + u8"找不到平台服务器页面，请联系客服！\n",
+       "[WL_ERROR] [M_Logic]找不到平台服务器页面！！\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClientFolder client;
+    client.AddExecutable(kTestExe);
+    client.AddData(c.ini);
+    EXPECT_EQ(0, client.Run(kTestExe, c.args));
+    SKIP_IF_GUARDED(client, "stderr.txt");
+    EXPECT_EQ(c.box, client.Stderr());
+    EXPECT_NE(std::string::npos, client.Log().find(c.logLine)) << platform::GbkToUtf8(client.Log());
+    EXPECT_EQ(std::string::npos, client.Log().find("开始启动---"));
+  }
+}
+
+TEST(KORUNetcheckTest, WithoutDataFolderTheLogAndTheLauncherBoxesShow) {
+  ClientFolder client;
+  client.AddExecutable(kTestExe);
+  EXPECT_EQ(0, client.Run(kTestExe, {}));
+  SKIP_IF_GUARDED(client, "stderr.txt");
+  const std::string err = client.Stderr();
+  EXPECT_EQ(0u, err.find(u8"[提示] 日志模块打开文件失败 .\\log\\NetCheck_")) << err;
+  EXPECT_NE(std::string::npos, err.find(kLauncherBox)) << err;
+}
+
+TEST(KORUNetcheckTest, RunsHeadlessAndASignalClosesItNormally) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    ClientFolder client;
+    client.AddExecutable(kTestExe);
+    client.AddData(kGoodIni);
+    START_RUNNING(client, kTestExe, "stderr.txt", pid);
+    kill(pid, sig);
+    EXPECT_EQ(0, ClientFolder::Wait(pid));
+    EXPECT_EQ(std::string::npos, client.Stderr().find(kBox)) << client.Stderr();
+
+    const std::string log = client.Log();
+    const char* ordered[] = {
+        "[WL_MUST] [M_Logic]从客户端传过来的，用户名[koru_player]，服务器名[一区]，服务器网段[127.0.0.1]，大区名称[电信大区]\r\n",
+        "[WL_MUST] [M_Logic]Init KORUNetcheck：开始启动---\r\n",
+        "[WL_MUST] [M_Logic]Init KORUNetcheck：开始执行应用程序初始化---\r\n",
+        "[WL_MUST] [M_Logic]Init KORUNetcheck：创建主窗口---\r\n",
+        "[WL_MUST] [M_Logic]Init KORUNetcheck：应用程序初始化结束---\r\n",
+    };
+    size_t at = 0;
+    for (const char* line : ordered) {
+      const size_t found = log.find(line, at);
+      ASSERT_NE(std::string::npos, found) << platform::GbkToUtf8(line);
+      at = found;
+    }
+  }
+}
+
+TEST(KORUNetcheckTest, ASecondCopyIsRefusedWhileOneRuns) {
+  ClientFolder client;
+  client.AddExecutable("KORUNetcheck");
+  client.AddExecutable("KORUNetcheck_other");
+  client.AddData(kGoodIni);
+  START_RUNNING(client, "KORUNetcheck", "first.txt", first);
+
+  // Whatever its own file name, a new copy is refused while one runs under
+  // the tool's name; it stops before the log is configured.
+  const size_t logSize = client.Log().size();
+  for (const char* exe : {"KORUNetcheck", "KORUNetcheck_other"}) {
+    SCOPED_TRACE(exe);
+    EXPECT_EQ(0, ClientFolder::Wait(client.Start(exe, kArgs, "second.txt")));
+    EXPECT_EQ(kGuardBox, client.Stderr("second.txt"));
+  }
+  EXPECT_EQ(logSize, client.Log().size());
+
+  kill(first, SIGTERM);
+  EXPECT_EQ(0, ClientFolder::Wait(first));
+}
+
+TEST(KORUNetcheckTest, ARunningCopyOfAnotherNameIsNotDetected) {
+  ClientFolder client;
+  client.AddExecutable("KORUNetcheck");
+  client.AddExecutable("KORUNetcheck_other");
+  client.AddData(kGoodIni);
+  START_RUNNING(client, "KORUNetcheck_other", "first.txt", first);
+
+  // The guard lets this one through; it stops at the launcher check instead.
+  EXPECT_EQ(0, ClientFolder::Wait(client.Start("KORUNetcheck", {}, "second.txt")));
+  EXPECT_EQ(kLauncherBox, client.Stderr("second.txt"));
+
+  kill(first, SIGTERM);
+  EXPECT_EQ(0, ClientFolder::Wait(first));
+}
+
+}  // namespace
