@@ -27,7 +27,10 @@ bool CNetChk_Global::Init(platform::WindowHandle hWnd, int nWidth, int nHeight) 
   return true;
 }
 
-void CNetChk_Global::Start(int nStep) { m_CommandMgr.Start(nStep, m_CommandMgr.IsNewMode()); }
+// The run uses the parallel scheme exactly when the configuration has groups.
+void CNetChk_Global::Start(int nStep) {
+  m_CommandMgr.Start(nStep, !m_CommandMgr.GetParallelGroups().empty());
+}
 
 void CNetChk_Global::Tick() {
   if (m_nActivityState == kChecking)
