@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fcntl.h>
+#include <sys/file.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -155,6 +156,22 @@ class ClientFolder {
 // looks for the executable's own name.
 const char kTestExe[] = "KORUNetcheck_itest";
 
+// The test runner may run these tests in parallel processes; a copy under the
+// tool's own name would make the guard refuse the copies of the others, so
+// the tests take turns through a lock file.
+class KORUNetcheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lock_ = open("/tmp/koru_netcheck_itest.lock", O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(lock_, 0);
+    ASSERT_EQ(0, flock(lock_, LOCK_EX));
+  }
+  void TearDown() override {
+    if (lock_ >= 0) close(lock_);  // releases the lock
+  }
+  int lock_ = -1;
+};
+
 const std::string kGuardBox = kBox + u8"您已经开启了KORU网络检测器了，请不要重复运行！\n";
 
 // Skips a test whose copy met the single-instance guard because a copy named
@@ -174,7 +191,7 @@ const std::string kGuardBox = kBox + u8"您已经开启了KORU网络检测器了
     FAIL() << client.Stderr(errName);                                               \
   }
 
-TEST(KORUNetcheckTest, RefusalsShowTheirBoxAndEndWithZero) {
+TEST_F(KORUNetcheckTest, RefusalsShowTheirBoxAndEndWithZero) {
   struct Case {
     const char* name;
     std::string ini;
@@ -210,7 +227,7 @@ TEST(KORUNetcheckTest, RefusalsShowTheirBoxAndEndWithZero) {
   }
 }
 
-TEST(KORUNetcheckTest, WithoutDataFolderTheLogAndTheLauncherBoxesShow) {
+TEST_F(KORUNetcheckTest, WithoutDataFolderTheLogAndTheLauncherBoxesShow) {
   ClientFolder client;
   client.AddExecutable(kTestExe);
   EXPECT_EQ(0, client.Run(kTestExe, {}));
@@ -220,7 +237,7 @@ TEST(KORUNetcheckTest, WithoutDataFolderTheLogAndTheLauncherBoxesShow) {
   EXPECT_NE(std::string::npos, err.find(kLauncherBox)) << err;
 }
 
-TEST(KORUNetcheckTest, RunsHeadlessAndASignalClosesItNormally) {
+TEST_F(KORUNetcheckTest, RunsHeadlessAndASignalClosesItNormally) {
   for (int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     ClientFolder client;
@@ -248,7 +265,7 @@ TEST(KORUNetcheckTest, RunsHeadlessAndASignalClosesItNormally) {
   }
 }
 
-TEST(KORUNetcheckTest, ASecondCopyIsRefusedWhileOneRuns) {
+TEST_F(KORUNetcheckTest, ASecondCopyIsRefusedWhileOneRuns) {
   ClientFolder client;
   client.AddExecutable("KORUNetcheck");
   client.AddExecutable("KORUNetcheck_other");
@@ -269,7 +286,7 @@ TEST(KORUNetcheckTest, ASecondCopyIsRefusedWhileOneRuns) {
   EXPECT_EQ(0, ClientFolder::Wait(first));
 }
 
-TEST(KORUNetcheckTest, ARunningCopyOfAnotherNameIsNotDetected) {
+TEST_F(KORUNetcheckTest, ARunningCopyOfAnotherNameIsNotDetected) {
   ClientFolder client;
   client.AddExecutable("KORUNetcheck");
   client.AddExecutable("KORUNetcheck_other");
