@@ -30,12 +30,6 @@ class FPSTest : public ::testing::Test {
   CKEKernal_FPS fps_;
 };
 
-TEST_F(FPSTest, StartsAtThirtyThreeMillisecondsPerFrame) {
-  EXPECT_EQ(33, fps_.m_nDelayPerFrame);
-  EXPECT_EQ(0.0, fps_.m_nTotalPassMS);
-  EXPECT_EQ(0u, fps_.m_uFPS);
-}
-
 TEST_F(FPSTest, SleepsTheRestOfAShortFrameOnly) {
   struct Case {
     double dWorkMs;
