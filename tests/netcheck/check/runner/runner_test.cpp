@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <clocale>
 #include <map>
 
 #include "netcheck/check/runner/check_test_support.h"
@@ -318,6 +319,25 @@ TEST_F(RunnerTest, ConfigurationGapsAndUnwritableBatchFilesAreFatal) {
     EXPECT_TRUE(m_View.Calls("SetProgress").empty()) << c.name;
     rmdir("KORUNchk0.bat");
   }
+}
+
+TEST_F(RunnerTest, WithoutAWindowTheRunIsFollowedInTheLog) {
+  m_Mgr.SetCheckView(nullptr);
+  Run({Command(1, "echo x", "读取路由")});
+  std::string log = LogText();
+  EXPECT_NE(std::string::npos, log.find("检测窗口 进度 0/1 状态 1"));
+  EXPECT_NE(std::string::npos, log.find("检测窗口 正在检测：读取路由"));
+  EXPECT_NE(std::string::npos, log.find("检测窗口 检测结论 3"));
+  EXPECT_TRUE(m_View.m_vecCalls.empty());
+}
+
+TEST(EngineLocale, NumbersKeepTheCForm) {
+  CNetChk_CommandMgr mgr;
+  EXPECT_STREQ("C", std::setlocale(LC_NUMERIC, nullptr));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", 1.5);
+  EXPECT_STREQ("1.5", text);
+  EXPECT_DOUBLE_EQ(2.25, std::strtod("2.25", nullptr));
 }
 
 TEST(RunnableConfiguration, GroupBNeedsGroupA) {
