@@ -268,6 +268,11 @@ bool CNetChk_CommandMgr::loadNewCommandMgrXml(const std::string& strXml) {
     Log(WL_ERROR, M_Common, "%s net_check.xml中没有可执行的命令！", fn);
     return false;
   }
+  std::string why;
+  if (!IsRunnableConfiguration(groups, why)) {
+    Log(WL_ERROR, M_Common, "%s net_check.xml的命令无法执行：%s", fn, why.c_str());
+    return false;
+  }
 
   m_byShowAdvice = showAdvice ? 1 : 0;
   m_mapParallel = std::move(groups);

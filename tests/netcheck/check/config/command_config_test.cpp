@@ -86,6 +86,9 @@ TEST_F(NewConfigTest, RefusedFilesLeaveTheListsEmptyWithTheirLogLine) {
        "CNetChk_CommandMgr::loadNewCommandMgrXml 使用旧配置表"},
       {"<NetCheck><Config><UseOld>0</UseOld></Config></NetCheck>", "没有可执行的命令"},
       {NetCheckXml(kConfigNew, "<C type=\"1\" value=\"rm -rf /\" tips=\"t\"/>\n"), "没有可执行的命令"},
+      {NetCheckXml(kConfigNew, "<C type=\"5\" value=\"ping #IP#\" tips=\"b\"/>\n"), "的命令无法执行"},
+      {NetCheckXml(kConfigNew, "<C type=\"4\" value=\"nc -l\" tips=\"a\"/>\n<C type=\"5\" value=\"ping #IP#\" tips=\"b\"/>\n"),
+       "的命令无法执行"},
   };
   for (const auto& c : cases) {
     CNetChk_CommandMgr mgr;
