@@ -147,8 +147,11 @@ void CTabFile::AddCell(unsigned uStart) {
     }
     if (pszString[0] == '"') {
       if (!(uLen >= 2)) KEKernal_AssertFailed("uLen >= 2", kSourceFile, 121);
+      // A lone quote is its own last character, so only the length check
+      // fails for it; it is never cut twice.
+      if (pszString[uLen - 1] != '"')
+        KEKernal_AssertFailed("pszString[uLen-1] == '\"'", kSourceFile, 122);
       const bool bClosed = uLen >= 2 && pszString[uLen - 1] == '"';
-      if (!bClosed) KEKernal_AssertFailed("pszString[uLen-1] == '\"'", kSourceFile, 122);
       if (bClosed) pszString[--uLen] = 0;
       ++s;
       ++pszString;

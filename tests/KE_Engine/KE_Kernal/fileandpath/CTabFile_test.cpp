@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -165,15 +166,23 @@ TEST_F(TabFileTest, UnbalancedQuotesAssert) {
   };
   const std::vector<QuoteCase> vecCases = {
       {"name\n\"abc\n", {122}, 2, "abc\n"},
-      {"name\n\"", {121, 122}, 1, ""},
+      // A lone quote is its own closing character: only the length fails.
+      {"name\n\"", {121}, 1, ""},
+      // Four quotes unquote to one quote, which is then a lone quote.
+      {"name,v\n\"\"\"\",x\n", {121}, 2, ""},
       {"name\n\"a\"b\"\"\n", {146, 146}, 2, "a\"b\""},
   };
   for (const QuoteCase& c : vecCases) {
     SCOPED_TRACE(c.szContent);
     CTabFile table;
     const std::string strBoxes = LoadText(table, c.szContent);
-    for (int nLine : c.vecLines)
-      EXPECT_NE(std::string::npos, strBoxes.find(kBoxFile + "Line: " + std::to_string(nLine)));
+    // Exactly the expected boxes, in order.
+    std::vector<int> vecSeen;
+    const std::string strMark = kBoxFile + "Line: ";
+    for (size_t u = strBoxes.find(strMark); u != std::string::npos;
+         u = strBoxes.find(strMark, u + 1))
+      vecSeen.push_back(std::atoi(strBoxes.c_str() + u + strMark.size()));
+    EXPECT_EQ(c.vecLines, vecSeen);
     EXPECT_EQ(c.uRows, table.GetRowCount());
     EXPECT_EQ(c.strCell, table.GetString(1, "name"));
   }
