@@ -1,21 +1,19 @@
 #include "netcheck/resources/CNetChk_UtilResMgr.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "KE_Kernal/fileandpath/CTabFile.h"
+#include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Kernal/misc/KEKernal_MessageBox.h"
 #include "netcheck/app/CNetChk_Global.h"
 
 namespace {
 
-// Decimal cells go through the standard conversion and keep the low 8 bits,
-// so 300 is stored as 44.
-uint8_t ToByte(const char* szCell) {
-  return static_cast<uint8_t>(std::strtol(szCell, nullptr, 10));
-}
+// Decimal cells go through the table conversion and keep the low 8 bits, so
+// 300 is stored as 44.
+uint8_t ToByte(const char* szCell) { return static_cast<uint8_t>(KEKernal_AtoI(szCell)); }
 
 // Hexadecimal colour cells; an empty or non-hexadecimal cell leaves 0, which
 // means "keep the control's own colour".
@@ -48,7 +46,7 @@ bool CNetChk_UtilResMgr::LoadCtrlFonts() {
     record.m_strFontName = table.GetString(uRow, "FontName");
     record.m_byFontSize = ToByte(table.GetString(uRow, "FontSize"));
     record.m_byEdgeMode = ToByte(table.GetString(uRow, "EdgeMode"));
-    record.m_bForceShowText = std::atoi(table.GetString(uRow, "ForceShowText")) == 1;
+    record.m_bForceShowText = KEKernal_AtoI(table.GetString(uRow, "ForceShowText")) == 1;
     record.m_uEnableColor = ToColor(table.GetString(uRow, "EnableColor"));
     record.m_uMouseOverColor = ToColor(table.GetString(uRow, "MouseOverColor"));
     record.m_uMouseDownColor = ToColor(table.GetString(uRow, "MouseDownColor"));
@@ -65,8 +63,8 @@ bool CNetChk_UtilResMgr::LoadNetJudged() {
     return false;
   }
   for (unsigned i = 0; i < 3; ++i) {
-    m_nDelay[i] = std::atoi(table.GetString(i + 1, "网络延迟(ms)"));
-    m_nLoss[i] = std::atoi(table.GetString(i + 1, "丢包率(%)"));
+    m_nDelay[i] = KEKernal_AtoI(table.GetString(i + 1, "网络延迟(ms)"));
+    m_nLoss[i] = KEKernal_AtoI(table.GetString(i + 1, "丢包率(%)"));
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -80,12 +81,13 @@ TEST_F(UtilResMgrTest, ControlFontConversions) {
              "FontSize,EdgeMode,ForceShowText\n"
              "MainWnd,OkBtn,黑体,FF00FF00,ffffffff,0,0,300,2,1\n"
              "MainWnd,Title,楷体,,zz,0x1A,12,,,2\n"
+             "MainWnd,Big,宋体,0,0,0,0,4294967340,-1,4294967297\n"
              "MainWnd,,宋体,1,1,1,1,1,1,1\n"
              "ReportWnd,Edit,宋体,1,1,1,1,1,1,1\n");
   CNetChk_UtilResMgr mgr;
   EXPECT_TRUE(mgr.LoadCtrlFonts());
   const std::vector<CNetChk_CtrlFontRecord>& records = mgr.GetCtrlFontRecords();
-  ASSERT_EQ(2u, records.size());
+  ASSERT_EQ(3u, records.size());
 
   const CNetChk_CtrlFontRecord& ok = records[0];
   EXPECT_EQ("MainWnd", ok.m_strWndName);
@@ -107,7 +109,14 @@ TEST_F(UtilResMgrTest, ControlFontConversions) {
   EXPECT_EQ(0, title.m_byEdgeMode);
   EXPECT_FALSE(title.m_bForceShowText);  // 2 is not 1
 
-  EXPECT_EQ(2u, mgr.GetCtrlFontsOf("MainWnd").size());
+  // Out-of-range numbers are held at the int limits before the low 8 bits are
+  // kept; -1 keeps its low 8 bits too.
+  const CNetChk_CtrlFontRecord& big = records[2];
+  EXPECT_EQ(255, big.m_byFontSize);
+  EXPECT_EQ(255, big.m_byEdgeMode);
+  EXPECT_FALSE(big.m_bForceShowText);
+
+  EXPECT_EQ(3u, mgr.GetCtrlFontsOf("MainWnd").size());
   EXPECT_TRUE(mgr.GetCtrlFontsOf("mainwnd").empty());
   EXPECT_TRUE(mgr.GetCtrlFontsOf("ReportWnd").empty());
 }
@@ -121,6 +130,15 @@ TEST_F(UtilResMgrTest, Thresholds) {
               ::testing::ElementsAre(80, 0, 600));
   EXPECT_THAT(std::vector<int>(mgr.GetLossThresholds(), mgr.GetLossThresholds() + 3),
               ::testing::ElementsAre(1, 5, 40));
+
+  // A limit beyond the int range reads as the largest value, not as a
+  // wrapped-around negative one that would grade every value poor.
+  WriteTable("config/sys/NetJudged.csv",
+             "网络延迟(ms),丢包率(%)\n3000000000,-3000000000\n");
+  CNetChk_UtilResMgr huge;
+  EXPECT_TRUE(huge.LoadNetJudged());
+  EXPECT_EQ(INT_MAX, huge.GetDelayThresholds()[0]);
+  EXPECT_EQ(INT_MIN, huge.GetLossThresholds()[0]);
 
   WriteTable("config/sys/NetJudged.csv", "网络延迟(ms)\n100\n");
   CNetChk_UtilResMgr partial;

@@ -1,5 +1,7 @@
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -75,4 +77,12 @@ uint32_t NameHash(const char* szText) {
       c = '/';
   }
   return KEKernal_Lookup2(reinterpret_cast<const unsigned char*>(strName.data()), strName.size(), 0);
+}
+
+int KEKernal_AtoI(const char* szText) {
+  if (!szText) return 0;
+  const long long llValue = std::strtoll(szText, nullptr, 10);
+  if (llValue > INT_MAX) return INT_MAX;
+  if (llValue < INT_MIN) return INT_MIN;
+  return static_cast<int>(llValue);
 }

@@ -1,4 +1,5 @@
-// Small kernel helpers shared by the file system and the pack builder.
+// Small kernel helpers shared by the file system, the pack builder and the
+// readers of table files.
 #pragma once
 
 #include <cstddef>
@@ -13,3 +14,9 @@ uint32_t KEKernal_Lookup2(const unsigned char* pKey, size_t uLength, uint32_t uI
 // so paths differing only in letter case or slash direction hash alike. Texts
 // longer than 255 characters raise the kernel assertion and are hashed whole.
 uint32_t NameHash(const char* szText);
+
+// The decimal conversion of table cells: optional blanks and sign, then
+// digits, as atoi reads them. Values beyond the int range are held at INT_MAX
+// or INT_MIN, as the runtime the tables were made for does, instead of
+// wrapping around.
+int KEKernal_AtoI(const char* szText);
