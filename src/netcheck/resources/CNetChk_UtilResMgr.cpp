@@ -23,6 +23,14 @@ uint32_t ToColor(const char* szCell) {
   return uColor;
 }
 
+// Loads one of the tool's tables (comma, packs allowed); a table that cannot
+// be opened leaves its own error line with the path.
+bool LoadTable(CTabFile& table, const char* szPath, const char* szFailureFormat) {
+  if (table.Load(szPath, ',', true)) return true;
+  Log(WL_ERROR, M_Common, szFailureFormat, szPath);
+  return false;
+}
+
 }  // namespace
 
 void CNetChk_UtilResMgr::Load() {
@@ -33,10 +41,7 @@ void CNetChk_UtilResMgr::Load() {
 
 bool CNetChk_UtilResMgr::LoadCtrlFonts() {
   CTabFile table;
-  if (!table.Load(kCtrlFontTable, ',', true)) {
-    Log(WL_ERROR, M_Common, "无法读取界面字体配置文件%s！\n", kCtrlFontTable);
-    return false;
-  }
+  if (!LoadTable(table, kCtrlFontTable, "无法读取界面字体配置文件%s！\n")) return false;
   for (unsigned uRow = 1; uRow < table.GetRowCount(); ++uRow) {
     CNetChk_CtrlFontRecord record;
     record.m_strWndName = table.GetString(uRow, "WndName");
@@ -58,10 +63,7 @@ bool CNetChk_UtilResMgr::LoadCtrlFonts() {
 
 bool CNetChk_UtilResMgr::LoadNetJudged() {
   CTabFile table;
-  if (!table.Load(kNetJudgedTable, ',', true)) {
-    Log(WL_ERROR, M_Common, "无法读取网络质量配置文件%s！\n", kNetJudgedTable);
-    return false;
-  }
+  if (!LoadTable(table, kNetJudgedTable, "无法读取网络质量配置文件%s！\n")) return false;
   for (unsigned i = 0; i < 3; ++i) {
     m_nDelay[i] = KEKernal_AtoI(table.GetString(i + 1, "网络延迟(ms)"));
     m_nLoss[i] = KEKernal_AtoI(table.GetString(i + 1, "丢包率(%)"));
@@ -71,10 +73,7 @@ bool CNetChk_UtilResMgr::LoadNetJudged() {
 
 bool CNetChk_UtilResMgr::LoadMessages() {
   CTabFile table;
-  if (!table.Load(kMessageTable, ',', true)) {
-    Log(WL_ERROR, M_Common, "无法读取字符串信息配置文件%s！\n", kMessageTable);
-    return false;
-  }
+  if (!LoadTable(table, kMessageTable, "无法读取字符串信息配置文件%s！\n")) return false;
   for (unsigned uRow = 1; uRow < table.GetRowCount(); ++uRow) {
     const char* szName = table.GetString(uRow, "name");
     if (szName[0] == 0) continue;

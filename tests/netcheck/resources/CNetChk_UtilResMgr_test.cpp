@@ -2,17 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
+#include "../../KE_Engine/KE_Kernal/fileandpath/DataDirFixture.h"
 #include "platform/charset.h"
 
 namespace {
@@ -23,28 +20,10 @@ using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStderr;
 using ::testing::internal::GetCapturedStdout;
 
-class UtilResMgrTest : public ::testing::Test {
+// A fresh working folder per test; the narrow literals of this file are GBK
+// already, as the client folder holds its tables.
+class UtilResMgrTest : public DataDirFixture {
  protected:
-  void SetUp() override {
-    char szPattern[] = "/tmp/koru_res_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(szPattern));
-    m_strDir = szPattern;
-    ASSERT_EQ(0, chdir(m_strDir.c_str()));
-    mkdir("config", 0755);
-    mkdir("config/sys", 0755);
-    mkdir("config/gui", 0755);
-    KEKernal_ResetPacksForTest();
-  }
-  void TearDown() override {
-    ASSERT_EQ(0, chdir("/"));
-    std::system(("rm -rf '" + m_strDir + "'").c_str());
-  }
-  // Tables are GBK, as the client folder holds them; the narrow literals of
-  // this file are GBK already.
-  static void WriteTable(const char* szPath, const std::string& strGbk) {
-    std::ofstream out(szPath, std::ios::binary);
-    out << strGbk;
-  }
   // A UTF-8 table of assets/, converted as the client folder build does.
   static std::string ReadSource(const std::string& strRelative) {
     std::ifstream in(std::string(KORU_SOURCE_DIR) + "/" + strRelative, std::ios::binary);
@@ -52,11 +31,10 @@ class UtilResMgrTest : public ::testing::Test {
     s << in.rdbuf();
     return platform::Utf8ToGbk(s.str());
   }
-  std::string m_strDir;
 };
 
 TEST_F(UtilResMgrTest, MessagesLaterKeyWinsAndEmptyNamesAreSkipped) {
-  WriteTable("config/sys/NetChk_string_def.csv",
+  WriteFile("config/sys/NetChk_string_def.csv",
              "name,msg\nNtc_A,first\n,orphan\nNtc_A,second\nNtc_B,\"a, b\"\n");
   CNetChk_UtilResMgr mgr;
   EXPECT_TRUE(mgr.LoadMessages());
@@ -67,8 +45,8 @@ TEST_F(UtilResMgrTest, MessagesLaterKeyWinsAndEmptyNamesAreSkipped) {
 }
 
 TEST_F(UtilResMgrTest, HeaderOnlyTablesLoadEmpty) {
-  WriteTable("config/sys/NetChk_string_def.csv", "name,msg\n");
-  WriteTable("config/gui/NTWndCtrlFont.csv", "WndName,CtrlName\n");
+  WriteFile("config/sys/NetChk_string_def.csv", "name,msg\n");
+  WriteFile("config/gui/NTWndCtrlFont.csv", "WndName,CtrlName\n");
   CNetChk_UtilResMgr mgr;
   EXPECT_TRUE(mgr.LoadMessages());
   EXPECT_TRUE(mgr.LoadCtrlFonts());
@@ -76,7 +54,7 @@ TEST_F(UtilResMgrTest, HeaderOnlyTablesLoadEmpty) {
 }
 
 TEST_F(UtilResMgrTest, ControlFontConversions) {
-  WriteTable("config/gui/NTWndCtrlFont.csv",
+  WriteFile("config/gui/NTWndCtrlFont.csv",
              "WndName,CtrlName,FontName,EnableColor,MouseOverColor,MouseDownColor,EdgeColor,"
              "FontSize,EdgeMode,ForceShowText\n"
              "MainWnd,OkBtn,黑体,FF00FF00,ffffffff,0,0,300,2,1\n"
@@ -122,7 +100,7 @@ TEST_F(UtilResMgrTest, ControlFontConversions) {
 }
 
 TEST_F(UtilResMgrTest, Thresholds) {
-  WriteTable("config/sys/NetJudged.csv",
+  WriteFile("config/sys/NetJudged.csv",
              "等级,网络延迟(ms),丢包率(%)\n良好,80,1\n一般,,5\n上限,600,40\n多余,9,9\n");
   CNetChk_UtilResMgr mgr;
   EXPECT_TRUE(mgr.LoadNetJudged());
@@ -133,14 +111,14 @@ TEST_F(UtilResMgrTest, Thresholds) {
 
   // A limit beyond the int range reads as the largest value, not as a
   // wrapped-around negative one that would grade every value poor.
-  WriteTable("config/sys/NetJudged.csv",
+  WriteFile("config/sys/NetJudged.csv",
              "网络延迟(ms),丢包率(%)\n3000000000,-3000000000\n");
   CNetChk_UtilResMgr huge;
   EXPECT_TRUE(huge.LoadNetJudged());
   EXPECT_EQ(INT_MAX, huge.GetDelayThresholds()[0]);
   EXPECT_EQ(INT_MIN, huge.GetLossThresholds()[0]);
 
-  WriteTable("config/sys/NetJudged.csv", "网络延迟(ms)\n100\n");
+  WriteFile("config/sys/NetJudged.csv", "网络延迟(ms)\n100\n");
   CNetChk_UtilResMgr partial;
   EXPECT_TRUE(partial.LoadNetJudged());
   EXPECT_EQ(100, partial.GetDelayThresholds()[0]);
@@ -179,10 +157,10 @@ TEST_F(UtilResMgrTest, MissingControlBoxText) {
 // The shipped sample tables: every key the program asks for has a text, and
 // the texts used as formats carry exactly the placeholder their caller passes.
 TEST_F(UtilResMgrTest, ShippedTables) {
-  WriteTable("config/sys/NetChk_string_def.csv",
+  WriteFile("config/sys/NetChk_string_def.csv",
              ReadSource("assets/data/config/sys/NetChk_string_def.csv"));
-  WriteTable("config/sys/NetJudged.csv", ReadSource("assets/data/config/sys/NetJudged.csv"));
-  WriteTable("config/gui/NTWndCtrlFont.csv", ReadSource("assets/data/config/gui/NTWndCtrlFont.csv"));
+  WriteFile("config/sys/NetJudged.csv", ReadSource("assets/data/config/sys/NetJudged.csv"));
+  WriteFile("config/gui/NTWndCtrlFont.csv", ReadSource("assets/data/config/gui/NTWndCtrlFont.csv"));
   CNetChk_UtilResMgr mgr;
   CaptureStderr();
   mgr.Load();
