@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/charset.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsGbkTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 // Characters that let a shell line do more than start one program.
 bool IsShellControl(char c) {
@@ -57,7 +56,7 @@ CNetChk_CommandPolicy::CNetChk_CommandPolicy(const std::string& strAllowList) {
   for (size_t i = 0; i <= strAllowList.size(); ++i) {
     char c = i < strAllowList.size() ? strAllowList[i] : ',';
     if (c == ',' || c == ';' || IsBlank(c)) {
-      if (!name.empty()) m_vecPrograms.push_back(NormaliseProgram(name));
+      if (!name.empty()) m_vecPrograms.push_back(NormaliseProgram(platform::GbkToUtf8(name)));
       name.clear();
     } else {
       name.push_back(c);
@@ -68,19 +67,16 @@ CNetChk_CommandPolicy::CNetChk_CommandPolicy(const std::string& strAllowList) {
 bool CNetChk_CommandPolicy::IsAllowed(const std::string& strContent,
                                       const std::string& strTargetFile,
                                       std::string& strWhy) const {
+  // In the converted line every byte of a multi-byte character is 0x80 or
+  // above, so each ASCII byte is what the shell sees.
+  const std::string line = platform::GbkToUtf8(strContent);
   size_t redirect = std::string::npos;
-  for (size_t i = 0; i < strContent.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(strContent[i]);
-    if (IsGbkLead(c) && i + 1 < strContent.size() &&
-        IsGbkTrail(static_cast<unsigned char>(strContent[i + 1]))) {
-      ++i;
-      continue;
-    }
-    if (IsShellControl(strContent[i])) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (IsShellControl(line[i])) {
       strWhy = "含有不允许的控制字符";
       return false;
     }
-    if (strContent[i] == '>') {
+    if (line[i] == '>') {
       if (redirect != std::string::npos) {
         strWhy = "含有多个重定向";
         return false;
@@ -89,14 +85,14 @@ bool CNetChk_CommandPolicy::IsAllowed(const std::string& strContent,
     }
   }
 
-  std::string commandPart = strContent;
+  std::string commandPart = line;
   if (redirect != std::string::npos) {
-    std::string target = Trim(strContent.substr(redirect + 1));
-    if (target != strTargetFile || !IsPlainWord(target)) {
+    std::string target = Trim(line.substr(redirect + 1));
+    if (target != platform::GbkToUtf8(strTargetFile) || !IsPlainWord(target)) {
       strWhy = "重定向目标不是目标文件";
       return false;
     }
-    commandPart = strContent.substr(0, redirect);
+    commandPart = line.substr(0, redirect);
   }
   if (!IsProgramAllowed(commandPart)) {
     strWhy = "程序不在允许列表中";

@@ -3,8 +3,11 @@
 // so a command must start with a network diagnostic program named on the
 // allow-list and hold no shell control: none of & | ; ` $ < % and no line
 // break. One ">" is allowed, and only when the rest of the line is the target
-// file the report is read from. Texts are GBK: the second byte of a
-// double-byte character is never taken for a control character.
+// file the report is read from. Texts are GBK, and the shell reads the batch
+// file converted from GBK: a line is therefore judged in that converted form,
+// where a double-byte character never holds a control character, while a
+// byte pair that is no GBK character falls apart and its second byte ('|' or
+// '`', say) stands on its own.
 #pragma once
 
 #include <string>
@@ -34,5 +37,5 @@ class CNetChk_CommandPolicy {
  private:
   bool IsProgramAllowed(const std::string& strCommandPart) const;
 
-  std::vector<std::string> m_vecPrograms;  // lower case, without ".exe"
+  std::vector<std::string> m_vecPrograms;  // lower case, without ".exe", in the converted form
 };

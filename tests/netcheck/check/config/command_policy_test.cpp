@@ -54,11 +54,26 @@ TEST(CommandPolicyTest, AllowsDiagnosticProgramsAndOnlyTheTargetFileRedirect) {
 
 // The second byte of a GBK character may equal '|' or '`'; it is part of the
 // character, not a control. "貄" is 0xD8 0x7C and "乣" is 0x81 0x60 in GBK.
+// 0xA1 0x7C and 0xFE 0x60 look alike but are no characters: the shell gets
+// their second byte on its own, so they count as controls.
 TEST(CommandPolicyTest, ReadsGbkDoubleByteCharactersWhole) {
   const CNetChk_CommandPolicy policy("ping");
-  std::string why;
-  EXPECT_TRUE(policy.IsAllowed("ping 1.2.3.4 > \xD8\x7C\x81\x60.txt", "\xD8\x7C\x81\x60.txt", why));
-  EXPECT_FALSE(policy.IsAllowed("ping 1.2.3.4 | x", "t.txt", why));
+  const struct {
+    const char* content;
+    const char* target;
+    bool allowed;
+  } cases[] = {
+      {"ping 1.2.3.4 > \xD8\x7C\x81\x60.txt", "\xD8\x7C\x81\x60.txt", true},
+      {"ping \xD8\x7C\xD8\x7C", "t.txt", true},
+      {"ping 1.2.3.4 | x", "t.txt", false},
+      {"ping 1.2.3.4 \xA1|reboot", "t.txt", false},
+      {"ping \xFE`reboot\xFE`", "t.txt", false},
+      {"ping 1.2.3.4 > \xA1|x.txt", "\xA1|x.txt", false},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(c.allowed, policy.IsAllowed(c.content, c.target, why)) << c.content;
+  }
 }
 
 TEST(CommandPolicyTest, RefusesATargetFileTheShellWouldSplit) {
