@@ -56,9 +56,12 @@ bool ReadWholeFile(const std::string& strPath, std::string& strOut) {
 }
 
 // The configuration files carry no encoding declaration that counts: their
-// bytes (GBK) are taken as they are.
+// bytes (GBK) are taken as they are. A file saved by an editor that puts the
+// UTF-8 byte order mark in front is read all the same, the mark left out.
 void ParseXml(TiXmlDocument& doc, const std::string& strText) {
-  doc.Parse(strText.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+  static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  const size_t skip = strText.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
+  doc.Parse(strText.c_str() + skip, nullptr, TIXML_ENCODING_LEGACY);
 }
 
 const char* ElementText(const TiXmlElement* pElement) {

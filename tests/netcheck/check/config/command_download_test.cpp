@@ -257,6 +257,18 @@ TEST_F(DownloadTest, ABrokenAddressListIsReportedAndTheCacheIsNotRead) {
   }
 }
 
+// Files saved by editors that put the UTF-8 byte order mark in front.
+TEST_F(DownloadTest, ReadsFilesThatStartWithAByteOrderMark) {
+  const std::string mark = "\xEF\xBB\xBF";
+  server_.Route("/good", Mode::kReply, 200, Seal(mark + CommandList("0", "好")));
+  WriteClientFile("patch/update_url.xml",
+                  mark + "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<update>\r\n" +
+                      Element("net_check", "/good") + "</update>\r\n");
+  ASSERT_TRUE(mgr_.initNewCommandMgr());
+  EXPECT_EQ("好", FirstTips());
+  EXPECT_EQ(1, server_.Hits("/good"));
+}
+
 TEST_F(DownloadTest, AnAddressWithoutTextIsSkipped) {
   server_.Route("/good", Mode::kReply, 200, Seal(CommandList("0", "好")));
   WriteUpdateUrls("<net_check></net_check>\n" + Element("net_check2", "/good"));
