@@ -413,19 +413,9 @@ void CNetChk_CommandMgr::Finish() {
 
 void CNetChk_CommandMgr::StopAll() {
   for (int nSlot = 0; nSlot < kSlotCount; ++nSlot) {
-    platform::ProcessInformation& info = m_ProcessInfo[nSlot];
-    if (info.hProcess < 0) continue;
-    uint32_t uWait = platform::WaitForProcess(info, 0);
-    if (uWait != platform::WAIT_OBJECT_0) {
-      platform::TerminateProcess(info, 0);
-      char szDebug[64];
-      std::snprintf(szDebug, sizeof szDebug, "the last err is %d\n", platform::GetLastError());
-      platform::OutputDebugString(szDebug);
-      platform::CloseProcessHandle(info);
-      Log(WL_WARNING, M_Logic,
-          "子进程居然还在，应该是玩家按了停止按钮手动终止的！子进程:%d,结果:%d", nSlot,
-          static_cast<int>(uWait));
-    }
+    // A slot whose child was already handled has nothing to end, but its
+    // batch file and pipe still go: they exist only while a run is under way.
+    if (m_ProcessInfo[nSlot].hProcess >= 0) EndRunningChild(nSlot);
     DeleteWorkFile(BatchFileName(nSlot));
     ClosePipe(nSlot);
   }
@@ -440,6 +430,19 @@ void CNetChk_CommandMgr::StopAll() {
   g_NetChkGlobal.SetActivityState(CNetChk_Global::kIdle);
 }
 
+void CNetChk_CommandMgr::EndRunningChild(int nSlot) {
+  platform::ProcessInformation& info = m_ProcessInfo[nSlot];
+  uint32_t uWait = platform::WaitForProcess(info, 0);
+  if (uWait == platform::WAIT_OBJECT_0) return;
+  platform::TerminateProcess(info, 0);
+  char szDebug[64];
+  std::snprintf(szDebug, sizeof szDebug, "the last err is %d\n", platform::GetLastError());
+  platform::OutputDebugString(szDebug);
+  platform::CloseProcessHandle(info);
+  Log(WL_WARNING, M_Logic, "子进程居然还在，应该是玩家按了停止按钮手动终止的！子进程:%d,结果:%d",
+      nSlot, static_cast<int>(uWait));
+}
+
 void CNetChk_CommandMgr::Shutdown() {
   m_vecSerial.clear();
   m_mapParallel.clear();
@@ -450,13 +453,26 @@ void CNetChk_CommandMgr::Shutdown() {
 
 // ---- failures, view and configuration checks -------------------------------------
 
-void CNetChk_CommandMgr::FatalError(const char* szFormat, ...) {
+std::string CNetChk_CommandMgr::FormatTextV(const char* szFormat, va_list args) {
   char szText[kTextBufferSize];
+  std::vsnprintf(szText, sizeof szText, szFormat, args);
+  return szText;
+}
+
+std::string CNetChk_CommandMgr::FormatText(const char* szFormat, ...) {
   va_list args;
   va_start(args, szFormat);
-  std::vsnprintf(szText, sizeof szText, szFormat, args);
+  std::string strText = FormatTextV(szFormat, args);
   va_end(args);
-  Log(WL_ERROR, M_Logic, "%s", szText);
+  return strText;
+}
+
+void CNetChk_CommandMgr::FatalError(const char* szFormat, ...) {
+  va_list args;
+  va_start(args, szFormat);
+  std::string strText = FormatTextV(szFormat, args);
+  va_end(args);
+  Log(WL_ERROR, M_Logic, "%s", strText.c_str());
   platform::MessageBox(nullptr, "出现致命错误，请将联系客服！", kToolCaption,
                        platform::MB_OK | platform::MB_ICONERROR);
   platform::SendMessage(g_NetChkGlobal.GetMainWindow(), platform::WM_DESTROY, 0, 0);

@@ -3,6 +3,7 @@
 // batch files and pipes, reading their output, grading and the report.
 #pragma once
 
+#include <cstdarg>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,11 +145,16 @@ class CNetChk_CommandMgr {
   void Finish();
   // A file name that stays inside the folder it is taken relative to.
   static bool IsRelativeInside(const std::string& strName);
+  // Formatted texts are cut to 2048 bytes, as the tool's text buffers are.
+  static std::string FormatText(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+  static std::string FormatTextV(const char* szFormat, va_list args);
   void FatalError(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
   void ShowReadFailure(int nStep, const char* szFormat, ...)
       __attribute__((format(printf, 3, 4)));
   bool TakePipeOutput(int nSlot, size_t uMaxBytes, std::string& strOut);
   void ReleaseProcess(int nSlot);
+  // StopAll's part for a slot that holds a child: ends it when it still runs.
+  void EndRunningChild(int nSlot);
   void ClearResultFields();
   bool StartGroup(int nStep, int nType);
   const std::vector<NetChkCommand>* FindGroup(int nType) const;

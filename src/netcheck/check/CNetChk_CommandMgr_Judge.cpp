@@ -1,29 +1,10 @@
 // The judgement of the check engine: grading delay and loss against the
 // thresholds, the result panes, the report's summary lines and the graphics
 // card model at the report's end.
-#include <cstdarg>
-#include <cstdio>
-
 #include "netcheck/app/CNetChk_Config.h"
 #include "netcheck/app/CNetChk_Global.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
 #include "platform/graphics_adapter.h"
-
-namespace {
-
-const int kTextBufferSize = 2048;
-
-std::string Format(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* szFormat, ...) {
-  char szText[kTextBufferSize];
-  va_list args;
-  va_start(args, szFormat);
-  std::vsnprintf(szText, sizeof szText, szFormat, args);
-  va_end(args);
-  return szText;
-}
-
-}  // namespace
 
 const std::string& CNetChk_CommandMgr::Text(const char* szKey) const {
   if (!m_pJudgeDataForTest) return g_NetChkGlobal.GetResMgr().GetMessage(szKey);
@@ -68,9 +49,9 @@ int CNetChk_CommandMgr::JudgeSlot(bool bFinal, int nSlot, int nCode) {
   std::string strDelayText, strDelayGradeText, strDelayLine;
   int nDelayGrade;
   if (nDelay >= 0) {
-    strDelayText = Format("平均延时:%d毫秒", nDelay);
+    strDelayText = FormatText("平均延时:%d毫秒", nDelay);
     nDelayGrade = GradeValue(nDelay, DelayThresholds(), strDelayGradeText);
-    strDelayLine = "网络延迟: " + Format(kDelayLevels[nDelayGrade], nDelay);
+    strDelayLine = "网络延迟: " + FormatText(kDelayLevels[nDelayGrade], nDelay);
   } else {
     // No average at all: reported as more than 500 ms whatever the thresholds.
     strDelayText = "平均延时:大于500毫秒";
@@ -79,11 +60,11 @@ int CNetChk_CommandMgr::JudgeSlot(bool bFinal, int nSlot, int nCode) {
     strDelayLine = "网络延迟: 高 大于500毫秒\n";
   }
 
-  std::string strLossText = Format("丢包率:%d%%", nLoss);
+  std::string strLossText = FormatText("丢包率:%d%%", nLoss);
   std::string strLossGradeText;
   int nLossGrade = GradeValue(nLoss, LossThresholds(), strLossGradeText);
-  std::string strLossLine = "丢包率: " + Format(kLossLevels[nLossGrade], nLoss);
-  std::string strTip = Format("%s#r%s", strLossText.c_str(), strDelayText.c_str());
+  std::string strLossLine = "丢包率: " + FormatText(kLossLevels[nLossGrade], nLoss);
+  std::string strTip = FormatText("%s#r%s", strLossText.c_str(), strDelayText.c_str());
 
   // A poor delay with good loss is fair; the delay never improves the loss grade.
   int nGrade = nDelayGrade <= 1 ? nLossGrade : (nLossGrade != 0 ? 2 : 1);

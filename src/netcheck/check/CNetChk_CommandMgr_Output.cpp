@@ -16,7 +16,6 @@ namespace {
 // What one command contributes to the report at most.
 const size_t kPingReadBytes = 8192;
 const size_t kPipeReadBytes = 4096;
-const int kTextBufferSize = 2048;
 
 // Text-mode reading: carriage return and line feed become one line feed.
 std::string TextModeLines(const std::string& strBytes) {
@@ -64,12 +63,11 @@ bool CNetChk_CommandMgr::TakePipeOutput(int nSlot, size_t uMaxBytes, std::string
 }
 
 void CNetChk_CommandMgr::ShowReadFailure(int nStep, const char* szFormat, ...) {
-  char szText[kTextBufferSize];
   va_list args;
   va_start(args, szFormat);
-  std::vsnprintf(szText, sizeof szText, szFormat, args);
+  std::string strText = FormatTextV(szFormat, args);
   va_end(args);
-  Log(WL_ERROR, M_Logic, "%s", szText);
+  Log(WL_ERROR, M_Logic, "%s", strText.c_str());
   const std::string& strOverflow = Text("Ntc_LagLoss_Overflow");
   View().SetContents(strOverflow, strOverflow, strOverflow, "", "", "");
   View().SetProgress(nStep, GetStepCount(), 0);

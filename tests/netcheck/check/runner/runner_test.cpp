@@ -73,10 +73,18 @@ TEST_F(RunnerTest, OldModeRunsEachCommandInSlotZeroAndFinishes) {
   EXPECT_NE(std::string::npos,
             log.find("开始执行批处理命令，目前是第 0 条，命令内容是" + CatFixture("ping_en_good.txt")));
   EXPECT_NE(std::string::npos, log.find("丢包率是0 , 延迟是31"));
-  EXPECT_NE(std::string::npos, log.find("批处理全部执行完成！！"));
-  std::string saved = ReadFile("checklist/result.txt");
-  EXPECT_NE(std::string::npos, saved.find("网络质量: 良好\r\n网络延迟: 低 31毫秒\r\n"));
-  EXPECT_NE(std::string::npos, saved.find("plain\r\n"));
+  // The end of a run removes the batch file, then saves, then says so.
+  EXPECT_FALSE(FileExists("KORUNchk0.bat"));
+  size_t deleted = log.rfind("删除文件" + platform::GetCurrentDirectory() + "\\KORUNchk0.bat");
+  size_t saved = log.find("保存结果文件 ");
+  size_t done = log.find("批处理全部执行完成！！");
+  ASSERT_NE(std::string::npos, deleted);
+  EXPECT_LT(deleted, saved);
+  EXPECT_LT(saved, done);
+  EXPECT_NE(std::string::npos, done);
+  std::string file = ReadFile("checklist/result.txt");
+  EXPECT_NE(std::string::npos, file.find("网络质量: 良好\r\n网络延迟: 低 31毫秒\r\n"));
+  EXPECT_NE(std::string::npos, file.find("plain\r\n"));
 }
 
 TEST_F(RunnerTest, OldModeResultCodeFollowsTheFinalGrade) {
@@ -169,6 +177,8 @@ struct ParallelCase {
   const char* head;
 };
 
+void PrintTo(const ParallelCase& c, std::ostream* os) { *os << c.name; }
+
 class ParallelRunTest : public EngineTest, public ::testing::WithParamInterface<ParallelCase> {};
 
 // Group A's later-ending ping decides whether step 1 runs group B or group A
@@ -198,6 +208,8 @@ TEST_P(ParallelRunTest, StepsFollowTheGradeOfTheLastEndingPing) {
             log.find("开始执行批处理命令，目前是第 1 条，并行命令，命令内容是" +
                      (c.groupBRuns ? c.b0 : c.a0)));
   EXPECT_NE(std::string::npos, log.find("开始执行批处理命令，目前是第 4 条，命令内容是echo S2-ran"));
+  EXPECT_FALSE(FileExists("KORUNchk0.bat"));
+  EXPECT_FALSE(FileExists("KORUNchk1.bat"));
 }
 
 const char* const kGoodHead = "网络质量: 良好\n网络延迟: 低 31毫秒\n丢包率: 低 0%\n\n";
