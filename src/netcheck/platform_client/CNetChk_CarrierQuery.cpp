@@ -147,7 +147,8 @@ void CNetChk_CarrierQuery::QueryCarrier(std::string& result) {
   options.pAbort = m_pAbort;
   if (!platform::DownloadUrlToFile(m_strLookupUrl, strPath.c_str(), options)) {
     RemovePageFile(strPath);
-    Log(WL_ERROR, M_Logic, "下载临时ip文件失败！");
+    // An aborted lookup belongs to a stopped upload, which ends silently.
+    if (!m_pAbort || !m_pAbort->IsAborted()) Log(WL_ERROR, M_Logic, "下载临时ip文件失败！");
     return;
   }
 

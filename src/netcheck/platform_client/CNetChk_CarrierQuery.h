@@ -26,7 +26,8 @@ class CNetChk_CarrierQuery {
   // "netcheck" in the current directory's netcheck.ini, else the built-in one.
   static std::string ReadLookupUrl();
 
-  // pAbort, when given, cuts a running download off.
+  // pAbort, when given, cuts a running download off; the lookup then ends
+  // with the default carrier and without a log line.
   CNetChk_CarrierQuery(const std::string& strLookupUrl, const platform::DownloadAbort* pAbort);
 
   // Blocking. result becomes the carrier found, or "其他"; it holds "其他"

@@ -82,6 +82,99 @@ std::string FormatOne(const std::string& strFormat, Fits fits, Render render) {
   return out;
 }
 
+// A worker that has been cut off ends where it stands, as a stopped thread
+// would: it closes its socket and writes nothing more, not even a log line.
+bool EndIfCut(CNetChk_UploadJob& job) {
+  if (!job.IsCut()) return false;
+  job.m_Socket.Close();
+  return true;
+}
+
+// The settings hold the default carrier from the start of the lookup, so a
+// lookup that the time limit cuts off is not repeated by the next upload.
+void LookUpCarrier(CNetChk_UploadJob& job) {
+  job.PublishNetType(CNetChk_CarrierQuery::kDefaultCarrier);
+  CNetChk_CarrierQuery query(job.m_strLookupUrl, &job.m_DownloadAbort);
+  query.QueryCarrier(job.m_Fields.strNetType);
+  job.PublishNetType(job.m_Fields.strNetType);
+}
+
+// Each step below returns false when the worker ends there; a failure has
+// then been logged and handed back through Finish.
+bool OpenConnection(CNetChk_UploadJob& job) {
+  platform::TcpSocket& sock = job.m_Socket;
+  if (!sock.Create()) {
+    Log(WL_ERROR, M_Logic, "创建socket失败！！");
+    job.Finish(0, false, std::string());
+    return false;
+  }
+  Log(WL_MUST, M_Logic, "创建socket成功！");
+  const bool bConnected =
+      sock.Connect(job.m_uPlatformAddr, static_cast<uint16_t>(job.m_nPort & 0xFFFF));
+  if (EndIfCut(job)) return false;
+  if (!bConnected) {
+    Log(WL_ERROR, M_Common, "连接请求失败，错误码[%d]", sock.GetLastError());
+    sock.Close();
+    job.Finish(0, false, std::string());
+    return false;
+  }
+  Log(WL_MUST, M_Logic, "创建连接成功！");
+  return true;
+}
+
+// One send call; a partial write is not sent again.
+bool SendRequest(CNetChk_UploadJob& job, const std::string& strRequest) {
+  platform::TcpSocket& sock = job.m_Socket;
+  const int nLength = static_cast<int>(strRequest.size());
+  const int nSent = sock.Send(strRequest.data(), nLength);
+  if (EndIfCut(job)) return false;
+  if (nSent != nLength) {
+    sock.Close();
+    Log(WL_ERROR, M_Common, "发送数据失败，长度不一致，发送长度 %d , 实际长度 %d", nSent, nLength);
+    job.Finish(0, false, std::string());
+    return false;
+  }
+  Log(WL_MUST, M_Common, "发送长度 %d , 实际长度 %d", nSent, nLength);
+  return true;
+}
+
+// Collects the reply until the server closes the connection.
+bool ReceiveReply(CNetChk_UploadJob& job, std::string& strReply) {
+  platform::TcpSocket& sock = job.m_Socket;
+  for (;;) {
+    // One byte more than a chunk so the received bytes always end in a zero.
+    char szChunk[kReceiveChunk + 1] = {0};
+    const int nReceived = sock.Recv(szChunk, kReceiveChunk);
+    if (EndIfCut(job)) return false;
+    if (nReceived == 0) return true;
+    if (nReceived < 0) {
+      sock.Close();
+      Log(WL_ERROR, M_Common, "接收数据失败，错误代码 %d", sock.GetLastError());
+      job.Finish(0, true, strReply);
+      return false;
+    }
+    Log(WL_MUST, M_Logic, "接收数据，recevbuf = \n【%s】", szChunk);
+    strReply.append(szChunk, strnlen(szChunk, static_cast<size_t>(nReceived)));
+  }
+}
+
+void RunUpload(CNetChk_UploadJob& job) {
+  if (job.m_Fields.strNetType.empty()) {
+    LookUpCarrier(job);
+    if (EndIfCut(job)) return;
+  }
+  const std::string strBody = CNetChk_UploadForm::BuildBody(job.m_Fields);
+  if (!OpenConnection(job)) return;
+  if (!SendRequest(job, CNetChk_UploadForm::BuildRequest(job.m_strPage, job.m_strDomain, strBody)))
+    return;
+  std::string strReply;
+  if (!ReceiveReply(job, strReply)) return;
+  Log(WL_MUST, M_Logic, "接受数据成功， g_DetailInfo.received = %s", strReply.c_str());
+  job.m_Socket.Close();
+  Log(WL_MUST, M_Logic, "发送请求并接收成功！");
+  job.Finish(1, true, strReply);
+}
+
 }  // namespace
 
 CNetChk_UploadMgr::CNetChk_UploadMgr()
@@ -185,82 +278,17 @@ void CNetChk_UploadMgr::Start() {
 }
 
 void CNetChk_UploadMgr::UploadThreadProc(std::shared_ptr<CNetChk_UploadJob> pJob) {
-  CNetChk_UploadJob& job = *pJob;
-  if (job.m_Fields.strNetType.empty()) {
-    CNetChk_CarrierQuery query(job.m_strLookupUrl, &job.m_DownloadAbort);
-    query.QueryCarrier(job.m_Fields.strNetType);
-    job.PublishNetType(job.m_Fields.strNetType);
-    // A worker cut off during the lookup ends here instead of connecting.
-    if (job.IsCut()) {
-      job.MarkEnded();
-      return;
-    }
-  }
-
-  std::string strBody = CNetChk_UploadForm::BuildBody(job.m_Fields);
-
-  platform::TcpSocket& sock = job.m_Socket;
-  if (!sock.Create()) {
-    Log(WL_ERROR, M_Logic, "创建socket失败！！");
-    job.Finish(0, false, std::string());
-    job.MarkEnded();
-    return;
-  }
-  Log(WL_MUST, M_Logic, "创建socket成功！");
-
-  if (!sock.Connect(job.m_uPlatformAddr, static_cast<uint16_t>(job.m_nPort & 0xFFFF))) {
-    Log(WL_ERROR, M_Common, "连接请求失败，错误码[%d]", sock.GetLastError());
-    sock.Close();
-    job.Finish(0, false, std::string());
-    job.MarkEnded();
-    return;
-  }
-  Log(WL_MUST, M_Logic, "创建连接成功！");
-
-  const std::string strRequest =
-      CNetChk_UploadForm::BuildRequest(job.m_strPage, job.m_strDomain, strBody);
-  strBody.clear();
-  const int nLength = static_cast<int>(strRequest.size());
-  const int nSent = sock.Send(strRequest.data(), nLength);
-  if (nSent != nLength) {
-    sock.Close();
-    Log(WL_ERROR, M_Common, "发送数据失败，长度不一致，发送长度 %d , 实际长度 %d", nSent, nLength);
-    job.Finish(0, false, std::string());
-    job.MarkEnded();
-    return;
-  }
-  Log(WL_MUST, M_Common, "发送长度 %d , 实际长度 %d", nSent, nLength);
-
-  std::string strReply;
-  for (;;) {
-    // One byte more than a chunk so the received bytes always end in a zero.
-    char szChunk[kReceiveChunk + 1] = {0};
-    const int nReceived = sock.Recv(szChunk, kReceiveChunk);
-    if (nReceived > 0) {
-      Log(WL_MUST, M_Logic, "接收数据，recevbuf = \n【%s】", szChunk);
-      strReply.append(szChunk, strnlen(szChunk, static_cast<size_t>(nReceived)));
-      continue;
-    }
-    if (nReceived == 0) break;
-    sock.Close();
-    Log(WL_ERROR, M_Common, "接收数据失败，错误代码 %d", sock.GetLastError());
-    job.Finish(0, true, strReply);
-    job.MarkEnded();
-    return;
-  }
-
-  Log(WL_MUST, M_Logic, "接受数据成功， g_DetailInfo.received = %s", strReply.c_str());
-  sock.Close();
-  Log(WL_MUST, M_Logic, "发送请求并接收成功！");
-  job.Finish(1, true, strReply);
-  job.MarkEnded();
+  RunUpload(*pJob);
+  pJob->MarkEnded();
 }
 
 void CNetChk_UploadMgr::Update() {
   if (!m_pEvent) return;
   if (!m_pEvent->Wait(0)) {
     const uint32_t uElapsed = FrameClockMs() - m_uStartTime;
-    // Compared as the original unsigned time difference against the limit.
+    // Both sides as 32-bit unsigned numbers, so a frame clock that wraps
+    // still gives the right difference and a negative limit counts as a very
+    // long one.
     if (uElapsed > static_cast<uint32_t>(g_DetailInfo.m_nUploadLimitMs)) {
       Log(WL_ERROR, M_Logic, "上传时间太长，超过了上限，将终止。");
       Stop();

@@ -220,7 +220,9 @@ TEST_F(LookupTest, AbortEndsAStalledDownload) {
   cutter.join();
   EXPECT_EQ("其他", strResult);
   EXPECT_LT(spent, std::chrono::seconds(5));
-  EXPECT_NE(std::string::npos, m_Folder.LogText().find("下载临时ip文件失败！"));
+  // The abort stops an upload, which ends silently.
+  EXPECT_EQ(std::string::npos, m_Folder.LogText().find("下载临时ip文件失败！"));
+  EXPECT_FALSE(m_Folder.Exists("userip.txt"));
 }
 
 TEST_F(LookupTest, LookupUrlComesFromTheIniOrTheBuild) {

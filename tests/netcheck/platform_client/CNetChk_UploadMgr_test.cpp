@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -264,13 +265,18 @@ TEST_F(UploadMgrTest, StalledServerNeverBlocksTheMainThreadAndIsCutOff) {
   EXPECT_LT(longest, 250ms);
   EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
 
-  // The server answers after the cut: nothing of it may reach the settings.
+  // The server answers after the cut: nothing of it may reach the settings,
+  // and the cut-off worker logs nothing more.
   stall.Release();
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(0xAB, g_DetailInfo.m_byUploadDone);
   EXPECT_EQ("before", g_DetailInfo.m_strServerReply);
   EXPECT_EQ(1u, m_Views.m_vecMessages.size());
-  EXPECT_EQ(std::string::npos, m_Folder.LogText().find("ret=555"));
+  const std::string strLog = m_Folder.LogText();
+  const char szLimitLine[] = "上传时间太长，超过了上限，将终止。\r\n";
+  const size_t uLimit = strLog.find(szLimitLine);
+  ASSERT_NE(std::string::npos, uLimit) << strLog;
+  EXPECT_EQ(strLog.size(), uLimit + std::strlen(szLimitLine)) << strLog;
 }
 
 TEST_F(UploadMgrTest, NewStartCutsOffTheRunningWorker) {
@@ -334,22 +340,34 @@ TEST_F(UploadMgrTest, CarrierIsLookedUpOncePerProcess) {
 
 TEST_F(UploadMgrTest, TimeLimitDuringTheLookupCutsTheDownloadOff) {
   m_Folder.WriteFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n2130706432,2147483647,中国电信\n");
-  LoopbackServer server([&server](int, const std::string&) {
-    while (!server.Stopping()) std::this_thread::sleep_for(5ms);
+  LoopbackServer lookup([&lookup](int, const std::string&) {
+    while (!lookup.Stopping()) std::this_thread::sleep_for(5ms);
   });
-  SetUpSettings(server.Port(), "");
+  Answer("{ret=1}");
+  SetUpSettings(m_pServer->Port(), "");
   g_DetailInfo.m_nUploadLimitMs = 300;
   m_Folder.WriteFile("netcheck.ini", "[netcheck]\nIpLookupUrl=http://127.0.0.1:" +
-                                         std::to_string(server.Port()) + "/ip2city.asp\n");
+                                         std::to_string(lookup.Port()) + "/ip2city.asp\n");
   RunUpload();
   EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
-  // The cut-off lookup ends soon; what it found never reaches the settings
-  // and its report is never sent.
+  // The cut-off lookup ends soon without a word; the carrier it was looking
+  // for never reaches the settings, which keep the default carrier, and its
+  // report is never sent.
   std::this_thread::sleep_for(1500ms);
-  EXPECT_EQ("", g_DetailInfo.m_strNetType);
-  ASSERT_EQ(1u, server.Requests().size());
-  EXPECT_EQ(0u, server.Requests()[0].find("GET /ip2city.asp"));
+  EXPECT_EQ("其他", g_DetailInfo.m_strNetType);
+  ASSERT_EQ(1u, lookup.Requests().size());
+  EXPECT_EQ(0u, lookup.Requests()[0].find("GET /ip2city.asp"));
+  EXPECT_TRUE(m_pServer->Requests().empty());
   EXPECT_FALSE(m_Folder.Exists("userip.txt"));
+  EXPECT_EQ(std::string::npos, m_Folder.LogText().find("下载临时ip文件失败！"));
+
+  // The next upload does not look the carrier up again.
+  g_DetailInfo.m_nUploadLimitMs = 180000;
+  RunUpload();
+  EXPECT_EQ(CNetChk_UploadMgr::kAccepted, m_Mgr.GetResult());
+  EXPECT_EQ(1u, lookup.Requests().size());
+  ASSERT_EQ(1u, m_pServer->Requests().size());
+  EXPECT_NE(std::string::npos, m_pServer->Requests()[0].find("&NetType=%E5%85%B6%E4%BB%96&"));
 }
 
 TEST_F(UploadMgrTest, FailedLookupStillSendsTheDefaultCarrier) {
