@@ -1,7 +1,8 @@
 // Worker threads standing in for CreateThread and the thread handle.
 //
 // Reproduces: starting a procedure on a new thread with the default stack
-// size, the thread's id, waiting for its end. Does not reproduce
+// size, the thread's id, waiting for its end, and a fault on the thread (a
+// stack overflow included) reaching the crash reporter. Does not reproduce
 // TerminateThread: a thread is never killed here. A worker that must be
 // stopped is cut off by its owner (its blocking calls are made to return) and
 // then let go with Detach, so it ends by itself.

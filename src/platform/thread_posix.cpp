@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/clock.h"
+#include "platform/crash_handler.h"
 
 namespace platform {
 
@@ -20,6 +21,9 @@ bool Thread::Start(std::function<void()> fnProc) {
   try {
     m_Thread = std::thread([pId, fn = std::move(fnProc)]() {
       pId->store(GetCurrentThreadId());
+      // Its own signal stack lets the crash reporter see even a stack
+      // overflow on this thread.
+      PrepareThreadForFaults();
       fn();
     });
   } catch (const std::system_error& e) {

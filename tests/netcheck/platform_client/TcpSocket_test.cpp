@@ -1,7 +1,8 @@
-// The socket and event services the upload worker relies on to be cut off.
+// The socket, event and thread services the upload worker relies on.
 #include "platform/tcp_socket.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "LoopbackServer.h"
 #include "platform/event.h"
 #include "platform/socket.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -79,6 +81,19 @@ TEST(EventTest, ManualAndAutoReset) {
   });
   EXPECT_TRUE(automatic.Wait(platform::Event::kInfinite));
   setter.join();
+}
+
+TEST(ThreadTest, WorkerRunsWithItsOwnSignalStack) {
+  // Without one a stack overflow on the worker could not be reported.
+  platform::Thread thread;
+  bool bHasStack = false;
+  ASSERT_TRUE(thread.Start([&bHasStack] {
+    stack_t current;
+    bHasStack = ::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+  }));
+  thread.Join();
+  EXPECT_TRUE(bHasStack);
+  EXPECT_FALSE(thread.IsStarted());
 }
 
 }  // namespace
