@@ -101,6 +101,16 @@ std::vector<StackFrameInfo> DescribeFrames(const uintptr_t* frames, int count);
 bool WriteFaultDump(FILE* file, const FaultInfo& info,
                     const std::vector<StackFrameInfo>& frames);
 
+// Writes bytes straight to the stream's file descriptor, past the stream's
+// buffer and lock, which the faulting thread itself may hold. Returns false
+// when not every byte could be written.
+bool WriteStreamDirect(FILE* file, const char* data, size_t size);
+
+// The thread (as GetCurrentThreadId names it) that holds a locked mutex of the
+// system's threads library (what boost::mutex::native_handle gives); 0 when
+// the mutex is free or the library does not tell.
+uint32_t MutexOwnerThread(void* nativeMutex);
+
 // ShowCursor(TRUE): makes the mouse cursor visible over the tool's window.
 void ShowMouseCursor();
 

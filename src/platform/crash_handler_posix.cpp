@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -24,6 +25,7 @@
 #include <map>
 
 #include "platform/clock.h"
+#include "platform/system_info.h"
 
 namespace platform {
 namespace {
@@ -166,20 +168,9 @@ struct MapEntry {
   std::string path;
 };
 
-std::string ReadWholeFile(const char* path) {
-  std::string text;
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[8192];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
-  return text;
-}
-
 std::vector<MapEntry> ReadMaps() {
   std::vector<MapEntry> maps;
-  const std::string text = ReadWholeFile("/proc/self/maps");
+  const std::string text = ReadProcFile("/proc/self/maps");
   size_t pos = 0;
   while (pos < text.size()) {
     size_t eol = text.find('\n', pos);
@@ -401,7 +392,7 @@ void WriteThreads(FILE* file) {
   while (dirent* entry = ::readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
     std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
-    std::string name = ReadWholeFile(path.c_str());
+    std::string name = ReadProcFile(path);
     while (!name.empty() && name.back() == '\n') name.pop_back();
     std::fprintf(file, "%s %s\n", entry->d_name, name.c_str());
   }
@@ -414,6 +405,31 @@ FaultFilter SetUnhandledExceptionFilter(FaultFilter filter) {
   if (g_locked.load()) return nullptr;
   InstallHandlers();
   return g_filter.exchange(filter);
+}
+
+bool WriteStreamDirect(FILE* file, const char* data, size_t size) {
+  if (!file) return false;
+  const int fd = ::fileno_unlocked(file);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+uint32_t MutexOwnerThread(void* nativeMutex) {
+#if defined(__GLIBC__)
+  // glibc records the owner's kernel thread id in every locked mutex, the
+  // default kind included, and clears it on unlock.
+  const pthread_mutex_t* mutex = static_cast<const pthread_mutex_t*>(nativeMutex);
+  return mutex ? static_cast<uint32_t>(mutex->__data.__owner) : 0;
+#else
+  (void)nativeMutex;
+  return 0;
+#endif
 }
 
 void LockUnhandledExceptionFilter() { g_locked.store(true); }
@@ -576,7 +592,7 @@ bool WriteFaultDump(FILE* file, const FaultInfo& info,
   WriteThreads(file);
 
   std::fprintf(file, "[maps]\n");
-  const std::string mapsText = ReadWholeFile("/proc/self/maps");
+  const std::string mapsText = ReadProcFile("/proc/self/maps");
   std::fwrite(mapsText.data(), 1, mapsText.size(), file);
   std::fprintf(file, "[end]\n");
 

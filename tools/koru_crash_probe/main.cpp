@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
     worker.detach();
     // The worker's report ends with the worker parked; the main thread goes on.
     for (int i = 0; i < 600 && !g_bParked.load(); ++i) platform::Sleep(100);
+    // The log must still take lines, even when the worker faulted holding it.
+    if (g_bParked.load()) Log(WL_MUST, M_Logic, "probe main thread logs on");
     Say(g_bParked.load() ? "[probe] main thread continues\n" : "[probe] worker never parked\n");
     std::fflush(stdout);
     ::_exit(g_bParked.load() ? 0 : 1);

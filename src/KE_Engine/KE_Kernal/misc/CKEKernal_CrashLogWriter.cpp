@@ -1,7 +1,5 @@
 #include "KE_Kernal/misc/CKEKernal_CrashLogWriter.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -9,6 +7,7 @@
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "platform/charset.h"
 #include "platform/clock.h"
+#include "platform/crash_handler.h"
 
 namespace {
 
@@ -17,15 +16,6 @@ const char* const kLevelNames[] = {"WL_UNKNOWN", "WL_VERBOSE", "WL_INFO",
                                    "WL_WARNING", "WL_ERROR",   "WL_MUST"};
 const char* const kModuleNames[] = {"M_Common", "M_Kernel", "M_UI",     "M_Numeric", "M_Scene",
                                     "M_Time",   "M_Logic",  "M_Engine", "mirel",     "严重"};
-
-void WriteAll(int fd, const char* pData, size_t uSize) {
-  while (uSize > 0) {
-    ssize_t n = ::write(fd, pData, uSize);
-    if (n <= 0) return;
-    pData += n;
-    uSize -= static_cast<size_t>(n);
-  }
-}
 
 }  // namespace
 
@@ -69,7 +59,12 @@ void CKEKernal_CrashLogWriter::WriteDirect(int nLevel, int nModule, const char* 
   line += "\r\n";
 
   const std::string console = platform::GbkToConsole(line);
-  WriteAll(STDOUT_FILENO, console.data(), console.size());
-  if (FILE* file = CKEKernal_Log::Get().GetFile())
-    WriteAll(fileno_unlocked(file), line.data(), line.size());
+  platform::WriteStreamDirect(stdout, console.data(), console.size());
+  platform::WriteStreamDirect(CKEKernal_Log::Get().GetFile(), line.data(), line.size());
+}
+
+void CKEKernal_CrashLogWriter::ReleaseLogHeldBy(uint32_t uThreadId) {
+  if (!m_bDirect) return;
+  boost::mutex& mutex = CKEKernal_Log::Get().GetMutex();
+  if (platform::MutexOwnerThread(mutex.native_handle()) == uThreadId) mutex.unlock();
 }

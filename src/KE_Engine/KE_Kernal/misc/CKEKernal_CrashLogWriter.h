@@ -14,6 +14,11 @@ class CKEKernal_CrashLogWriter {
   void Begin(uint32_t uWaitMs);
   bool IsDirect() const { return m_bDirect; }
 
+  // Lets go of the log's mutex when the given thread holds it, so a thread
+  // that faulted inside the log and is parked for good does not stop every
+  // other thread at its next line. Only the holder itself may call this.
+  void ReleaseLogHeldBy(uint32_t uThreadId);
+
   // One log line, formatted as Log() does (texts are GBK).
   void Line(int nLevel, int nModule, const char* szFormat, ...)
       __attribute__((format(printf, 4, 5)));

@@ -205,6 +205,7 @@ int CKEKernal_CrashReporter::OnFault(const platform::FaultInfo& info) {
   platform::MessageBox(nullptr, text, tag, platform::MB_OK);
 
   if (mainThread) return platform::kFaultExecuteHandler;
+  writer.ReleaseLogHeldBy(info.threadId);
   Observe("parking");
   platform::ParkFaultingThread();
 }

@@ -276,20 +276,32 @@ TEST_F(CrashProbeTest, EachFatalSignalIsReportedAndEndsWithItsCode) {
 }
 
 TEST_F(CrashProbeTest, WorkerFaultParksTheWorkerAndTheMainThreadGoesOn) {
-  ProbeRun run = Run({"--on", "worker"});
-  ASSERT_FALSE(run.timedOut) << run.output;
-  EXPECT_EQ(0, run.exitCode) << run.output;
-  const std::string name = OnlyDumpName();
-  ExpectInOrder(run.output, {"[probe] step pid-event", "ErrorCode: SIGSEGV (11)",
-                             u8"brisel：线程宕机", "[probe] step dump-written",
-                             "[probe] step dump-copied", "[probe] step dump-event",
-                             "Fail uploading DMP File: " + name,
-                             u8"[KORUNetcheck] 成功保存到 save\\" + name, "[probe] step parking",
-                             "[probe] main thread continues"});
-  EXPECT_EQ(std::string::npos, run.output.find(u8"主线程宕机"));
-  EXPECT_TRUE(fs::exists(dir_ / "save" / "crash_log" / name));
-  EXPECT_TRUE(TakeEvent("KORUClientCrashPID:", run.pid));
-  EXPECT_TRUE(TakeEvent("KORUClientCrashDMPFile:", run.pid));
+  // A worker that faults inside the log (holding its lock) must not leave the
+  // main thread stuck at its next line.
+  const std::vector<std::vector<std::string>> kCases = {{"--on", "worker"},
+                                                        {"--on", "worker", "--hold-log-mutex"}};
+  for (const auto& args : kCases) {
+    SCOPED_TRACE(args.back());
+    fs::remove_all(dir_ / "save");
+    fs::remove_all(dir_ / "log");
+    fs::create_directory(dir_ / "save");
+    ProbeRun run = Run(args);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    const std::string name = OnlyDumpName();
+    ExpectInOrder(run.output, {"[probe] step pid-event", "ErrorCode: SIGSEGV (11)",
+                               u8"brisel：线程宕机", "[probe] step dump-written",
+                               "[probe] step dump-copied", "[probe] step dump-event",
+                               "Fail uploading DMP File: " + name,
+                               u8"[KORUNetcheck] 成功保存到 save\\" + name, "[probe] step parking",
+                               "probe main thread logs on", "[probe] main thread continues"});
+    EXPECT_EQ(std::string::npos, run.output.find(u8"主线程宕机"));
+    EXPECT_TRUE(fs::exists(dir_ / "save" / "crash_log" / name));
+    ExpectInOrder(LogText(), {u8"brisel：线程宕机", u8"成功保存到 save\\" + name,
+                              "[M_Logic]probe main thread logs on\r\n"});
+    EXPECT_TRUE(TakeEvent("KORUClientCrashPID:", run.pid));
+    EXPECT_TRUE(TakeEvent("KORUClientCrashDMPFile:", run.pid));
+  }
 }
 
 TEST_F(CrashProbeTest, MissingSaveFolderTellsThePlayerAndLeavesTheCrashToTheSystem) {
