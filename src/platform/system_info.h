@@ -47,6 +47,10 @@ bool GetMachineMemory(MachineMemory* memory);
 // Reads them out of the text of /proc/meminfo.
 bool ParseMemInfo(const std::string& meminfoText, MachineMemory* memory);
 
+// The whole text of a small file such as those under /proc (host path);
+// empty when it cannot be read.
+std::string ReadProcFile(const std::string& path);
+
 // Milliseconds since the computer started.
 uint64_t GetSystemUptimeMs();
 

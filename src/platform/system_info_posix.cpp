@@ -18,17 +18,6 @@
 namespace platform {
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::string text;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
-  return text;
-}
-
 // The value of a "Key:   1234 kB" line in bytes; false when the key is absent.
 bool ReadKbField(const std::string& text, const char* key, uint64_t* bytes) {
   const std::string wanted = std::string(key) + ":";
@@ -64,7 +53,7 @@ std::map<uint32_t, ProcessSample> SampleProcesses(bool* listed) {
     const std::string base = std::string("/proc/") + entry->d_name;
     ProcessSample sample;
     std::string shortName;
-    if (!ParseProcessStat(ReadText(base + "/stat"), &shortName, &sample.ticks)) continue;
+    if (!ParseProcessStat(ReadProcFile(base + "/stat"), &shortName, &sample.ticks)) continue;
     // The executable's own name, as a Windows snapshot shows it; the kernel's
     // short name where the link cannot be read (kernel threads, other users).
     char exe[4096];
@@ -82,7 +71,7 @@ std::map<uint32_t, ProcessSample> SampleProcesses(bool* listed) {
       sample.name = shortName;
     }
     unsigned long long sizePages = 0, residentPages = 0;
-    if (std::sscanf(ReadText(base + "/statm").c_str(), "%llu %llu", &sizePages,
+    if (std::sscanf(ReadProcFile(base + "/statm").c_str(), "%llu %llu", &sizePages,
                     &residentPages) == 2)
       sample.memoryKb = residentPages * static_cast<uint64_t>(pageKb);
     samples[static_cast<uint32_t>(pid)] = sample;
@@ -99,6 +88,17 @@ int Percent(uint64_t part, uint64_t whole) {
 
 }  // namespace
 
+std::string ReadProcFile(const std::string& path) {
+  std::string text;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  return text;
+}
+
 bool ParseProcessStatus(const std::string& statusText, ProcessMemoryFigures* figures) {
   ProcessMemoryFigures f;
   bool ok = ReadKbField(statusText, "VmRSS", &f.workingSetBytes);
@@ -113,7 +113,7 @@ bool ParseProcessStatus(const std::string& statusText, ProcessMemoryFigures* fig
 }
 
 bool GetProcessMemoryFigures(ProcessMemoryFigures* figures) {
-  return ParseProcessStatus(ReadText("/proc/self/status"), figures);
+  return ParseProcessStatus(ReadProcFile("/proc/self/status"), figures);
 }
 
 bool ParseMemInfo(const std::string& meminfoText, MachineMemory* memory) {
@@ -133,7 +133,7 @@ bool ParseMemInfo(const std::string& meminfoText, MachineMemory* memory) {
 }
 
 bool GetMachineMemory(MachineMemory* memory) {
-  return ParseMemInfo(ReadText("/proc/meminfo"), memory);
+  return ParseMemInfo(ReadProcFile("/proc/meminfo"), memory);
 }
 
 uint64_t GetSystemUptimeMs() {
@@ -175,12 +175,12 @@ bool ParseProcessStat(const std::string& statLine, std::string* name, uint64_t* 
 
 bool SampleMachineUsage(uint32_t sampleMs, MachineUsage* usage) {
   uint64_t total0 = 0, idle0 = 0, total1 = 0, idle1 = 0;
-  const bool cpu0 = ParseCpuTimes(ReadText("/proc/stat"), &total0, &idle0);
+  const bool cpu0 = ParseCpuTimes(ReadProcFile("/proc/stat"), &total0, &idle0);
   bool listed = false;
   std::map<uint32_t, ProcessSample> before = SampleProcesses(&listed);
   if (!listed) return false;
   Sleep(sampleMs);
-  const bool cpu1 = ParseCpuTimes(ReadText("/proc/stat"), &total1, &idle1);
+  const bool cpu1 = ParseCpuTimes(ReadProcFile("/proc/stat"), &total1, &idle1);
   std::map<uint32_t, ProcessSample> after = SampleProcesses(&listed);
   if (!listed) return false;
 
