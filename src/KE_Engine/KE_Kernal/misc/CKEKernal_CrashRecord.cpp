@@ -134,7 +134,8 @@ std::string CKEKernal_CrashRecord::FormatMachineLine(const platform::MachineUsag
 }
 
 std::string CKEKernal_CrashRecord::FormatProcessLine(const platform::ProcessUsage& process) {
-  const bool gameClient = process.name == kGameClientName;
+  const bool gameClient =
+      process.name == kGameClientName || process.name == kGameClientWindowsName;
   char text[512];
   std::snprintf(text, sizeof text,
                 gameClient ? "【进程：%s】\t【ID：%d】\t【CPU占用：%d%%】\t【内存占用：%llu KB】"

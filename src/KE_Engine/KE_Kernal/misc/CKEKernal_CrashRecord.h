@@ -15,8 +15,10 @@ class CKEKernal_CrashLogWriter;
 
 class CKEKernal_CrashRecord {
  public:
-  // The game client's executable, whose line in the process list stands out.
+  // The game client's executable, whose line in the process list stands out:
+  // "KORUClient" on this platform, "KORUClient.exe" as the Windows build is named.
   static constexpr const char* kGameClientName = "KORUClient";
+  static constexpr const char* kGameClientWindowsName = "KORUClient.exe";
   // Below this much available physical memory a crash counts as out of memory.
   static constexpr uint64_t kLowMemoryMb = 200;
 

@@ -16,6 +16,7 @@
 #include "KE_Kernal/misc/CKEKernal_CrashUpload.h"
 #include "KE_Kernal/misc/CKEKernal_MD5.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
+#include "platform/clock.h"
 #include "platform/crash_handler.h"
 #include "platform/named_event.h"
 #include "platform/system_info.h"
@@ -111,16 +112,24 @@ TEST(CrashRecordTexts, MachineAndProcessLines) {
       "[虚拟内存：10%, 1024 MB/10240 MB]",
       CKEKernal_CrashRecord::FormatMachineLine(usage, memory));
 
-  platform::ProcessUsage process;
-  process.pid = 4321;
-  process.cpuPercent = 12;
-  process.memoryKb = 204800;
-  process.name = "KORUClient";
-  EXPECT_EQ("【进程：KORUClient】\t【ID：4321】\t【CPU占用：12%】\t【内存占用：204800 KB】",
-            CKEKernal_CrashRecord::FormatProcessLine(process));
-  process.name = "KORUClient2";
-  EXPECT_EQ("[进程：KORUClient2]\t[ID：4321]\t[CPU占用：12%]\t[内存占用：204800 KB]",
-            CKEKernal_CrashRecord::FormatProcessLine(process));
+  // Only the game client, under its own name or its Windows name, stands out.
+  const struct {
+    const char* name;
+    const char* line;
+  } kProcesses[] = {
+      {"KORUClient", "【进程：KORUClient】\t【ID：4321】\t【CPU占用：12%】\t【内存占用：204800 KB】"},
+      {"KORUClient.exe",
+       "【进程：KORUClient.exe】\t【ID：4321】\t【CPU占用：12%】\t【内存占用：204800 KB】"},
+      {"KORUClient2", "[进程：KORUClient2]\t[ID：4321]\t[CPU占用：12%]\t[内存占用：204800 KB]"},
+  };
+  for (const auto& c : kProcesses) {
+    platform::ProcessUsage process;
+    process.pid = 4321;
+    process.cpuPercent = 12;
+    process.memoryKb = 204800;
+    process.name = c.name;
+    EXPECT_EQ(c.line, CKEKernal_CrashRecord::FormatProcessLine(process));
+  }
 }
 
 TEST(CrashRecordTexts, LowMemoryCountsWholeMegabytes) {
@@ -311,6 +320,22 @@ TEST_F(CrashLogWriterTest, WritesAroundAMutexThisThreadHolds) {
   const std::string text = LogText();
   EXPECT_NE(std::string::npos, text.find("] [WL_MUST] [M_Kernel]ErrorCode: SIGSEGV (11)\r\n"))
       << text;
+}
+
+TEST_F(CrashLogWriterTest, GivesUpTheLogOnlyForTheThreadThatHoldsIt) {
+  log_.GetMutex().lock();
+  const uint32_t self = platform::GetCurrentThreadId();
+  EXPECT_EQ(self, platform::MutexOwnerThread(log_.GetMutex().native_handle()));
+  CKEKernal_CrashLogWriter writer;
+  writer.Begin(30);
+  ASSERT_TRUE(writer.IsDirect());
+  writer.ReleaseLogHeldBy(self + 1);
+  EXPECT_FALSE(log_.GetMutex().try_lock());
+  writer.ReleaseLogHeldBy(self);
+  ASSERT_TRUE(log_.GetMutex().try_lock());
+  EXPECT_EQ(self, platform::MutexOwnerThread(log_.GetMutex().native_handle()));
+  log_.GetMutex().unlock();
+  EXPECT_EQ(0u, platform::MutexOwnerThread(log_.GetMutex().native_handle()));
 }
 
 TEST_F(CrashLogWriterTest, UsesTheLogWhenTheMutexIsFree) {
