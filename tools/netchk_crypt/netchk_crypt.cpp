@@ -7,7 +7,7 @@
 // The key is the first 32 bytes of TEXT, or of the CommandListKey value in
 // section "netcheck" of the ini file the tool itself reads. Bytes are copied
 // as they are: the tool expects the plain list in GBK.
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
