@@ -6,7 +6,7 @@
 // the upload when it takes longer than UploadLimitMs of frame clock. A worker
 // that is stopped (time limit, exit, or a new Start) is cut off, never killed:
 // its socket and download are made to return and nothing it does afterwards
-// reaches the result, the settings or the event.
+// reaches the result, the settings, the event or the log.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "netcheck/platform_client/CNetChk_UploadMgr.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -207,6 +208,27 @@ TEST_F(UploadMgrTest, RefusedConnectionFails) {
   EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Common]连接请求失败，错误码[111]"));
   EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Logic]上传失败"));
   EXPECT_EQ(std::string::npos, strLog.find("创建连接成功！"));
+}
+
+TEST_F(UploadMgrTest, ConnectionResetDuringTheReplyFails) {
+  // A reset instead of an orderly close: the reply is incomplete, so even the
+  // {ret=7} already received does not count.
+  m_pServer.reset(new LoopbackServer([](int fd, const std::string&) {
+    LoopbackServer::SendAll(fd, "{ret=7}");
+    std::this_thread::sleep_for(100ms);
+    const linger reset = {1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }));
+  SetUpSettings(m_pServer->Port());
+  g_DetailInfo.m_byUploadDone = 1;
+  RunUpload();
+  EXPECT_EQ(0, g_DetailInfo.m_byUploadDone);
+  EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
+  EXPECT_EQ((std::vector<std::string>{"hide", "msg:" + FailedMessage()}), m_Views.m_vecCalls);
+  const std::string strLog = m_Folder.LogText();
+  EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Common]接收数据失败，错误代码 104"));
+  EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Logic]上传失败"));
+  EXPECT_EQ(std::string::npos, strLog.find("得到返回数据中ret="));
 }
 
 // A server that reads the request and then says nothing until released.
