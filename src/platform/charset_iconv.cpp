@@ -4,16 +4,17 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 namespace platform {
 namespace {
 
-// Runs one conversion with glibc's iconv. An invalid or incomplete input
-// sequence is replaced by one '?' (in the target charset's ASCII form) and the
-// offending byte skipped, so a damaged text still converts.
+// Runs one conversion with glibc's iconv; unitIn and unitOut are the code
+// unit sizes of the source and the target (2 for UTF-16LE, else 1). An
+// invalid or incomplete input sequence is replaced by one '?' (in the
+// target's form) and one input unit is skipped, so a damaged text still
+// converts and the rest of a UTF-16 text stays aligned on its units.
 std::string Convert(const char* to, const char* from, const char* data, size_t size,
-                    size_t unitOut) {
+                    size_t unitIn, size_t unitOut) {
   std::string out;
   if (size == 0) return out;
   iconv_t cd = iconv_open(to, from);
@@ -21,39 +22,24 @@ std::string Convert(const char* to, const char* from, const char* data, size_t s
   out.resize(size * 4 + 16);
   char* in = const_cast<char*>(data);
   size_t inLeft = size;
-  char* outPtr = &out[0];
-  size_t outLeft = out.size();
+  size_t used = 0;
   while (inLeft > 0) {
-    size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    char* outPtr = &out[used];
+    size_t outLeft = out.size() - used;
+    const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    used = static_cast<size_t>(outPtr - &out[0]);
     if (r != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) {
-      size_t used = static_cast<size_t>(outPtr - &out[0]);
-      out.resize(out.size() * 2);
-      outPtr = &out[0] + used;
-      outLeft = out.size() - used;
-      continue;
-    }
+    const int error = errno;
+    if (error == E2BIG || out.size() - used < unitOut) out.resize(out.size() * 2);
+    if (error == E2BIG) continue;
     // EILSEQ or EINVAL: skip one input unit and emit a question mark.
-    size_t skip = (unitOut == 2 && std::strcmp(from, "UTF-16LE") == 0) ? 2 : 1;
-    if (skip > inLeft) skip = inLeft;
+    const size_t skip = unitIn < inLeft ? unitIn : inLeft;
     in += skip;
     inLeft -= skip;
-    if (outLeft < 2) {
-      size_t used = static_cast<size_t>(outPtr - &out[0]);
-      out.resize(out.size() * 2);
-      outPtr = &out[0] + used;
-      outLeft = out.size() - used;
-    }
-    if (unitOut == 2) {
-      *outPtr++ = '?';
-      *outPtr++ = 0;
-      outLeft -= 2;
-    } else {
-      *outPtr++ = '?';
-      outLeft -= 1;
-    }
+    out[used++] = '?';
+    if (unitOut == 2) out[used++] = '\0';
   }
-  out.resize(static_cast<size_t>(outPtr - &out[0]));
+  out.resize(used);
   iconv_close(cd);
   return out;
 }
@@ -61,11 +47,11 @@ std::string Convert(const char* to, const char* from, const char* data, size_t s
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
-  return Convert("UTF-8", "GBK", gbk.data(), gbk.size(), 1);
+  return Convert("UTF-8", "GBK", gbk.data(), gbk.size(), 1, 1);
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
-  return Convert("GBK", "UTF-8", utf8.data(), utf8.size(), 1);
+  return Convert("GBK", "UTF-8", utf8.data(), utf8.size(), 1, 1);
 }
 
 namespace {
@@ -80,7 +66,7 @@ std::u16string FromUtf16Bytes(const std::string& bytes) {
 }  // namespace
 
 std::u16string GbkToUtf16(std::string_view gbk) {
-  return FromUtf16Bytes(Convert("UTF-16LE", "GBK", gbk.data(), gbk.size(), 2));
+  return FromUtf16Bytes(Convert("UTF-16LE", "GBK", gbk.data(), gbk.size(), 1, 2));
 }
 
 namespace {
@@ -96,16 +82,16 @@ std::string Utf16Bytes(std::u16string_view utf16) {
 
 std::string Utf16ToGbk(std::u16string_view utf16) {
   std::string bytes = Utf16Bytes(utf16);
-  return Convert("GBK", "UTF-16LE", bytes.data(), bytes.size(), 1);
+  return Convert("GBK", "UTF-16LE", bytes.data(), bytes.size(), 2, 1);
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
   std::string bytes = Utf16Bytes(utf16);
-  return Convert("UTF-8", "UTF-16LE", bytes.data(), bytes.size(), 1);
+  return Convert("UTF-8", "UTF-16LE", bytes.data(), bytes.size(), 2, 1);
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-  return FromUtf16Bytes(Convert("UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 2));
+  return FromUtf16Bytes(Convert("UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 1, 2));
 }
 
 std::string GbkToConsole(std::string_view gbk) { return GbkToUtf8(gbk); }

@@ -1,0 +1,66 @@
+#include "platform/charset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace {
+
+// Narrow literals of this file are GBK, u8 literals UTF-8.
+TEST(CharsetTest, RoundTripsBetweenTheThreeForms) {
+  const std::string gbk = "网络检测 KORU";
+  const std::string utf8 = u8"网络检测 KORU";
+  const std::u16string utf16 = u"网络检测 KORU";
+  EXPECT_EQ(utf8, platform::GbkToUtf8(gbk));
+  EXPECT_EQ(gbk, platform::Utf8ToGbk(utf8));
+  EXPECT_EQ(utf16, platform::GbkToUtf16(gbk));
+  EXPECT_EQ(gbk, platform::Utf16ToGbk(utf16));
+  EXPECT_EQ(utf8, platform::Utf16ToUtf8(utf16));
+  EXPECT_EQ(utf16, platform::Utf8ToUtf16(utf8));
+  EXPECT_EQ("", platform::GbkToUtf8(""));
+}
+
+// What does not convert becomes one '?' per input unit, and the text after it
+// still converts: a UTF-16 text must stay aligned on its two-byte units.
+TEST(CharsetTest, UnconvertibleUnitsBecomeQuestionMarks) {
+  struct Case {
+    const char* name;
+    std::u16string utf16;
+    std::string gbk;
+  };
+  const Case cases[] = {
+      {"a character outside GBK", u"a\u0E01b中", "a?b中"},
+      {"a surrogate pair outside GBK", u"a\U0001F600b", "a??b"},
+      {"a lone surrogate", std::u16string(u"x") + char16_t(0xD800) + u"y中", "x?y中"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.gbk, platform::Utf16ToGbk(c.utf16));
+  }
+  EXPECT_EQ(u8"x?y中", platform::Utf16ToUtf8(std::u16string(u"x") + char16_t(0xD800) + u"y中"));
+  // A lone lead byte at the end and an invalid UTF-8 byte in the middle.
+  EXPECT_EQ(u8"a?", platform::GbkToUtf8("a\x81"));
+  EXPECT_EQ(u"a?", platform::GbkToUtf16("a\x81"));
+  EXPECT_EQ("a?b", platform::Utf8ToGbk("a\xFF"
+                                       "b"));
+}
+
+TEST(CharsetTest, LongTextsGrowTheBuffer) {
+  std::string gbk;
+  for (int i = 0; i < 5000; ++i) gbk += "检";
+  const std::string utf8 = platform::GbkToUtf8(gbk);
+  EXPECT_EQ(15000u, utf8.size());
+  EXPECT_EQ(gbk, platform::Utf8ToGbk(utf8));
+}
+
+// A backslash is a separator, but the byte 0x5C inside a double-byte GBK
+// character (the trail byte of 誠, D5 5C) is part of the name.
+TEST(CharsetTest, HostPathsKeepTrailBytesThatLookLikeBackslashes) {
+  EXPECT_EQ("./log/NetCheck.log", platform::ToHostPath(".\\log\\NetCheck.log"));
+  EXPECT_EQ(u8"config/誠/a.csv", platform::ToHostPath("config\\誠/a.csv"));
+  EXPECT_EQ(u8"誠", platform::ToHostPath("\xD5\x5C"));
+}
+
+}  // namespace
