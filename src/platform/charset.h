@@ -2,7 +2,11 @@
 // with code page 936. The program keeps every text as GBK bytes; UTF-16 is used
 // for drawing and UTF-8 for the host (file names, SDL, the console, uploads).
 // Bytes that do not convert become '?' instead of failing the whole text, which
-// matches what Windows does with its default character.
+// matches what Windows does with its default character. Also the console
+// output of the program (WriteConsole with a text attribute).
+//
+// Does not reproduce: code pages other than 936, the best-fit mappings and
+// the flags of the Windows conversion functions.
 #pragma once
 
 #include <string>
@@ -20,5 +24,13 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // Converts a GBK text into the charset of the process console (the host
 // charset, UTF-8 on this platform).
 std::string GbkToConsole(std::string_view gbk);
+
+// Writes a GBK text to the process console (standard output) in the
+// console's charset and flushes it, in the colour of a console text
+// attribute (SetConsoleTextAttribute: bit 0 blue, 1 green, 2 red, 3
+// intensity) that holds for this text only. The colour is shown as the
+// terminal's matching colour when standard output is a terminal; output into
+// a file or a pipe stays plain text. Background bits are not reproduced.
+void WriteConsole(std::string_view gbk, unsigned attribute);
 
 }  // namespace platform

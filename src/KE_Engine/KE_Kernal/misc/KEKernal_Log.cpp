@@ -1,7 +1,5 @@
 #include "KE_Kernal/misc/KEKernal_Log.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
 
@@ -16,9 +14,9 @@ const char* const kLevelNames[] = {"WL_UNKNOWN", "WL_VERBOSE", "WL_INFO",
 const char* const kModuleNames[] = {"M_Common", "M_Kernel", "M_UI",     "M_Numeric", "M_Scene",
                                     "M_Time",   "M_Logic",  "M_Engine", "mirel",     "严重"};
 
-// The console colour attributes of the levels, written as ANSI colours.
-const char* const kLevelColours[] = {"\033[96m", "\033[92m", "\033[37m",
-                                     "\033[93m", "\033[91m", "\033[95m"};
+// The console text attributes of the levels: light cyan, light green, grey,
+// yellow, light red, light magenta.
+const unsigned kLevelColours[] = {0x0B, 0x0A, 0x07, 0x0E, 0x0C, 0x0D};
 
 std::atomic<CKEKernal_Log*> g_pLog{nullptr};
 boost::mutex g_CreateLock;
@@ -89,13 +87,8 @@ int CKEKernal_Log::Write(int nLevel, int nModule, const char* szFormat, va_list 
 }
 
 void CKEKernal_Log::WriteLine(int nLevel, int nLength, const platform::LocalTime& now) {
-  // Console: the level's colour only where a terminal shows it.
-  const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-  std::string console = platform::GbkToConsole(std::string_view(m_szLine, nLength));
-  if (terminal) std::fputs(kLevelColours[nLevel], stdout);
-  std::fwrite(console.data(), 1, console.size(), stdout);
-  if (terminal) std::fputs("\033[0m", stdout);
-  std::fflush(stdout);
+  platform::WriteConsole(std::string_view(m_szLine, static_cast<size_t>(nLength)),
+                         kLevelColours[nLevel]);
 
   if (nLevel < m_nFileLevel) return;
   OpenFileForHour(now);

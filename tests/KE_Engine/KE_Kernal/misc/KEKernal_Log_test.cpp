@@ -69,6 +69,14 @@ TEST_F(LogTest, LineFormatAndFileName) {
   EXPECT_EQ(line, ReadFile("log/NetCheck_12_04(06_28_31)_5124.log"));
 }
 
+TEST_F(LogTest, ConsoleCopyIsPlainUtf8OutsideATerminal) {
+  // Standard output is a file here: no colour codes, the console charset.
+  testing::internal::CaptureStdout();
+  Log(WL_ERROR, M_Severe, "Init KORUNetcheck：开始启动---");
+  EXPECT_EQ(u8"[12/04/26 06:28:31] [WL_ERROR] [严重]Init KORUNetcheck：开始启动---\r\n",
+            testing::internal::GetCapturedStdout());
+}
+
 TEST_F(LogTest, RotatesOnlyWhenTheLocalHourChanges) {
   g_now = {2026, 12, 4, 6, 59, 59, 0};
   Log(WL_INFO, M_Logic, "a");
