@@ -27,10 +27,12 @@ void CKEKernal_FPS::Step() {
 
   double frame = pass;
   if (m_nDelayPerFrame > pass) {
-    // A request this long means the clock jumped; skipping it keeps the
-    // window responsive instead of freezing it for seconds.
+    // The request is truncated to whole milliseconds; one above 10000 ms
+    // means the clock jumped, and skipping it keeps the window responsive
+    // instead of freezing it for seconds. (Below 10001 the truncated value is
+    // at most 10000, which also keeps the conversion in range.)
     const double request = m_nDelayPerFrame - pass;
-    if (request <= 10000.0) {
+    if (request < 10001.0) {
       const uint32_t uSleepMs = static_cast<uint32_t>(static_cast<int>(request));
       if (m_pfnSleep)
         m_pfnSleep(uSleepMs);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "KE_Kernal/misc/KEKernal_Log.h"
 
 namespace {
 
@@ -17,7 +21,7 @@ void FakeSleep(uint32_t uMs) {
   g_vecSleeps.push_back(uMs);
   g_nTicks += static_cast<int64_t>(uMs) * 10000;
 }
-void Work(double dMs) { g_nTicks += static_cast<int64_t>(dMs * 10000.0 + 0.5); }
+void Work(double dMs) { g_nTicks += std::llround(dMs * 10000.0); }
 
 class FPSTest : public ::testing::Test {
  protected:
@@ -92,6 +96,71 @@ TEST_F(FPSTest, ClockJumpsSkipLongSleeps) {
   EXPECT_LT(fps_.m_nTotalPassMS, 0.0);
 }
 
+TEST_F(FPSTest, OnlyRequestsAbove10000MsAreSkipped) {
+  // The request is truncated before it is compared: 10000.5 ms sleeps
+  // 10000 ms, 10001 ms is skipped.
+  struct Case {
+    double dPassMs;
+    std::vector<uint32_t> vecExpectedSleeps;
+  };
+  const Case cases[] = {{33.0 - 10000.5, {10000}}, {33.0 - 10001.0, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dPassMs);
+    CKEKernal_FPS fps;
+    fps.m_Timer.SetTickSourceForTest(FakeTicks);
+    fps.SetSleepForTest(FakeSleep);
+    g_vecSleeps.clear();
+    Work(c.dPassMs);
+    testing::internal::CaptureStdout();
+    fps.Step();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(c.vecExpectedSleeps, g_vecSleeps);
+  }
+}
+
+// The diagnostic lines of a frame whose times make no sense, in their order,
+// as the console shows them.
+TEST_F(FPSTest, ImpossibleTimesAreLogged) {
+  CKEKernal_Log::Get().SetFileLevel(6);
+  CKEKernal_Log::Get().SetDisplayLevel(0);
+  struct Case {
+    const char* name;
+    double dPassMs;
+    int nDelay;
+    std::vector<std::string> vecLines;
+  };
+  const Case cases[] = {
+      {"clock went back: the sleep is skipped and the total stays negative", -20000.0, 33,
+       {"m_nTotalPassMS = -20000", "nPassMS = -20000", "m_nDelayPerFrame = 33",
+        "nPassMS = -20000.000000", "dSleepMS = 0.000000", "m_nTotalPassMS = -20000.000000",
+        "m_nDelayPerFrame = 33"}},
+      {"a frame delay beyond ten seconds", 5.0, 20000,
+       {"m_nTotalPassMS = 5", "nPassMS = 5", "m_nDelayPerFrame = 20000"}},
+      {"an ordinary frame", 5.0, 33, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CKEKernal_FPS fps;
+    fps.m_Timer.SetTickSourceForTest(FakeTicks);
+    fps.SetSleepForTest(FakeSleep);
+    fps.m_nDelayPerFrame = c.nDelay;
+    Work(c.dPassMs);
+    testing::internal::CaptureStdout();
+    fps.Step();
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::string expected;
+    for (const std::string& line : c.vecLines) expected += "[WL_ERROR] [M_Common]" + line + "\r\n";
+    std::string got;
+    // Each console line starts with its time stamp, "[MM/DD/YY hh:mm:ss] ".
+    for (size_t at = 0; at < out.size();) {
+      const size_t end = out.find('\n', at);
+      got += out.substr(at + 20, (end == std::string::npos ? out.size() : end + 1) - at - 20);
+      at = end == std::string::npos ? out.size() : end + 1;
+    }
+    EXPECT_EQ(expected, got);
+  }
+}
+
 TEST_F(FPSTest, SetFPSDividesASecond) {
   fps_.SetFPS(60);
   EXPECT_EQ(16, fps_.m_nDelayPerFrame);
@@ -99,7 +168,12 @@ TEST_F(FPSTest, SetFPSDividesASecond) {
   EXPECT_EQ(1000, fps_.m_nDelayPerFrame);
   // The kernel box is answered "ignore"; the rate stays as it was.
   setenv("KORU_MSGBOX_ANSWER", "ignore", 1);
+  testing::internal::CaptureStderr();
   fps_.SetFPS(0);
+  EXPECT_EQ(
+      "[KEKernal MessageBox] KEKernal_Assert(nFPS > 0);\nFile: "
+      "src/KE_Engine/KE_Kernal/misc/KEKernal_FPS\nLine: 33\n",
+      testing::internal::GetCapturedStderr());
   EXPECT_EQ(1000, fps_.m_nDelayPerFrame);
 }
 
