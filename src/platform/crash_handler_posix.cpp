@@ -39,6 +39,20 @@ constexpr size_t kStackDumpBytes = 4096;
 constexpr const char* kAddr2Line = "/usr/bin/addr2line";
 constexpr int kAddr2LineTimeoutMs = 15000;
 
+// The alternate stack this thread was given; the system keeps no record of
+// it, so it is unmapped here when the thread ends (every upload has a worker).
+struct AltStackOwner {
+  void* memory = nullptr;
+  ~AltStackOwner() {
+    if (!memory) return;
+    stack_t off;
+    std::memset(&off, 0, sizeof off);
+    off.ss_flags = SS_DISABLE;
+    if (::sigaltstack(&off, nullptr) == 0) ::munmap(memory, kAltStackSize);
+  }
+};
+thread_local AltStackOwner t_altStack;
+
 std::atomic<FaultFilter> g_filter{nullptr};
 std::atomic<bool> g_locked{false};
 std::atomic<bool> g_handlersInstalled{false};
@@ -448,6 +462,7 @@ bool PrepareThreadForFaults() {
     ::munmap(memory, kAltStackSize);
     return false;
   }
+  t_altStack.memory = memory;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // texts, figures read from /proc, the digest, named events, the log writer
 // that must never wait for a faulting thread, and the upload.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "KE_Kernal/misc/CKEKernal_CallRecord.h"
 #include "KE_Kernal/misc/CKEKernal_CrashLogWriter.h"
@@ -288,6 +290,31 @@ TEST(NamedEvent, SignalledEventIsSeenOnceByAWatcher) {
   EXPECT_TRUE(platform::WaitNamedEvent(name.c_str(), 1000));
   EXPECT_FALSE(platform::WaitNamedEvent(name.c_str(), 10));
   EXPECT_TRUE(platform::RemoveNamedEvent(name.c_str()));
+}
+
+bool IsMapped(uintptr_t address) {
+  std::istringstream maps(platform::ReadProcFile("/proc/self/maps"));
+  std::string line;
+  while (std::getline(maps, line)) {
+    unsigned long start = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2 && address >= start &&
+        address < end)
+      return true;
+  }
+  return false;
+}
+
+TEST(FaultStack, AThreadsSignalStackGoesWithTheThread) {
+  uintptr_t stackBase = 0;
+  std::thread([&stackBase] {
+    if (!platform::PrepareThreadForFaults()) return;
+    stack_t current;
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
+      stackBase = reinterpret_cast<uintptr_t>(current.ss_sp);
+    EXPECT_TRUE(IsMapped(stackBase));
+  }).join();
+  ASSERT_NE(0u, stackBase);
+  EXPECT_FALSE(IsMapped(stackBase));
 }
 
 // The log of these tests writes into a folder of its own.
