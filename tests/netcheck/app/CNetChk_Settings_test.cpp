@@ -1,6 +1,7 @@
 #include "netcheck/app/CNetChk_Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
 #include "platform/charset.h"
+#include "platform/socket.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ struct Case {
   std::string ini;                // UTF-8; empty: no file at all
   bool ok;
   std::string box;                // UTF-8 stderr of the refusal
-  std::string user, server, segment, group;
+  std::string user = "", server = "", segment = "", group = "";
 };
 
 // Each case runs in a fresh current directory holding its netcheck.ini.
@@ -108,10 +110,14 @@ TEST_F(SettingsTest, ArgumentsAndIniTable) {
       {"domain unresolvable", kLauncherArgs,
        "[netcheck]\nDomain=" + kUnresolvable + "\nPage=/p\n", false,
        u8"[KORU网络检测器] 无法获得平台ip，错误码:11001。请联系客服！\n"},
+      {"domain resolving to the no-address value", kLauncherArgs,
+       "[netcheck]\nDomain=255.255.255.255\nPage=/p\n", false,
+       u8"[KORU网络检测器] 解析平台ip[255.255.255.255]出错，错误码:0。请联系客服！\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteIni(c.ini);
+    platform::WSASetLastError(0);
     CNetChk_Config config;
     std::string box;
     EXPECT_EQ(c.ok, Read(c.args, config, &box));
@@ -127,6 +133,17 @@ TEST_F(SettingsTest, ArgumentsAndIniTable) {
     EXPECT_EQ(18081, config.m_nPort);
     EXPECT_EQ(5000, config.m_nUploadLimitMs);
   }
+}
+
+TEST_F(SettingsTest, AnIniThatCannotBeReadCountsAsMissing) {
+  ASSERT_EQ(0, mkdir("netcheck.ini", 0755));
+  CNetChk_Config config;
+  std::string box;
+  EXPECT_FALSE(Read({}, config, &box));
+  EXPECT_EQ(kLauncherBox, box);
+  EXPECT_FALSE(Read(kLauncherArgs, config, &box));
+  EXPECT_EQ(u8"[KORU网络检测器] 找不到平台服务器页面，请联系客服！\n", box);
+  rmdir("netcheck.ini");
 }
 
 TEST_F(SettingsTest, NumbersDefaultAndPackOrderFollowsReadPackFirst) {
