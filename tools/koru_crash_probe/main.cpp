@@ -5,10 +5,12 @@
 //   koru_crash_probe [--fault segv|bus|ill|fpe|abort|stack] [--on main|worker]
 //                    [--hold-log-mutex] [--fault-in-callback]
 //                    [--replace-filter] [--upload ADDRESS]
+//                    [--file-limit BYTES]
 //
 // It runs in the current folder: the log goes to log/, the dump to save/.
 // Each completed report step is printed as "[probe] step <name>" to stderr.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
   bool faultInCallback = false;
   bool replaceFilter = false;
   const char* upload = nullptr;
+  unsigned long fileLimit = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--fault" && i + 1 < argc) fault = argv[++i];
@@ -114,6 +117,8 @@ int main(int argc, char** argv) {
     else if (arg == "--fault-in-callback") faultInCallback = true;
     else if (arg == "--replace-filter") replaceFilter = true;
     else if (arg == "--upload" && i + 1 < argc) upload = argv[++i];
+    else if (arg == "--file-limit" && i + 1 < argc)
+      fileLimit = std::strtoul(argv[++i], nullptr, 10);
     else {
       std::fprintf(stderr, "koru_crash_probe: unknown argument %s\n", argv[i]);
       return 2;
@@ -145,6 +150,14 @@ int main(int argc, char** argv) {
   if (replaceFilter) {
     platform::FaultFilter previous = platform::SetUnhandledExceptionFilter(ReplacementFilter);
     Say(previous ? "[probe] replace returned a filter\n" : "[probe] replace returned null\n");
+  }
+
+  if (fileLimit > 0) {
+    // No file may grow past the limit: the dump stops short and its writing
+    // fails, as on a full disk, instead of the process dying of SIGXFSZ.
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {fileLimit, fileLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
   }
 
   ::mkdir("log", 0755);

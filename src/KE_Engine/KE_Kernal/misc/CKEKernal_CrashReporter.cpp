@@ -77,16 +77,84 @@ void UploadLogUnder(CKEKernal_CrashLogWriter& writer, const std::string& strDump
                 name.c_str());
 }
 
+// Writes the fault's record and returns the client version it names, which
+// the dump name carries too.
+std::string RecordFault(CKEKernal_CrashLogWriter& writer, const platform::FaultInfo& info,
+                        const std::vector<platform::StackFrameInfo>& frames) {
+  const std::string version = CKEKernal_CrashRecord::ReadClientVersion(
+      (platform::GetModuleDirectory() + "update.xml").c_str());
+  const std::string md5 = CKEKernal_MD5::HashFile(platform::GetModuleFileName().c_str());
+  CKEKernal_CrashRecord::WriteFaultRecord(writer, info, frames, g_Settings.uStartTick, version,
+                                          md5);
+  return version;
+}
+
+// Logs a text and shows it to the player with the product tag as caption.
+void Tell(CKEKernal_CrashLogWriter& writer, int nLevel, const char* szFormat,
+          const std::string& strPath) {
+  char text[1024];
+  std::snprintf(text, sizeof text, szFormat, strPath.c_str());
+  writer.Line(nLevel, M_Kernel, "%s", text);
+  platform::MessageBox(nullptr, text, g_Settings.szProductTag, platform::MB_OK);
+}
+
 // The end of a report whose dump could not be written: the log goes up, the
 // player is told, and the system's own crash handling takes over.
 int GiveUpOnDump(CKEKernal_CrashLogWriter& writer, const std::string& strDumpName,
                  const std::string& strDumpPath) {
   UploadLogUnder(writer, strDumpName);
-  char text[1024];
-  std::snprintf(text, sizeof text, "保存文件失败 %s", strDumpPath.c_str());
-  writer.Line(WL_ERROR, M_Kernel, "%s", text);
-  platform::MessageBox(nullptr, text, g_Settings.szProductTag, platform::MB_OK);
+  Tell(writer, WL_ERROR, "保存文件失败 %s", strDumpPath);
   return platform::kFaultContinueSearch;
+}
+
+// Creates the dump file and writes the dump into it; false (logged) when
+// either fails.
+bool WriteDumpFile(CKEKernal_CrashLogWriter& writer, const platform::FaultInfo& info,
+                   const std::vector<platform::StackFrameInfo>& frames,
+                   const std::string& strDumpPath) {
+  FILE* dump = platform::OpenFile(strDumpPath.c_str(), "wb");
+  if (!dump) {
+    writer.Line(WL_WARNING, M_Kernel, "brisel：INVALID_HANDLE_VALUE GetLastError() = %d",
+                platform::GetLastError());
+    return false;
+  }
+  const bool written = platform::WriteFaultDump(dump, info, frames);
+  if (!written)
+    writer.Line(WL_WARNING, M_Kernel, "brisel：MiniDumpWriteDump失败 GetLastError() = %d",
+                platform::GetLastError());
+  std::fclose(dump);
+  return written;
+}
+
+// Copies the dump into the save folder's "crash_log" folder, made when
+// missing, and returns the copy's path.
+std::string KeepCopy(CKEKernal_CrashLogWriter& writer, const std::string& strDumpPath,
+                     const std::string& strDumpName) {
+  std::string crashFolder = CKEKernal_CrashRecord::FolderOf(strDumpPath);
+  crashFolder += crashFolder.empty() ? "crash_log" : "\\crash_log";
+  if (!platform::IsDirectory(crashFolder.c_str())) platform::MakeDirectory(crashFolder.c_str());
+  const std::string copyPath = crashFolder + "\\" + strDumpName;
+  if (!platform::CopyFile(strDumpPath.c_str(), copyPath.c_str()))
+    writer.Line(WL_WARNING, M_Kernel, "Fail copying DMP File: %s GetLastError() = %d",
+                copyPath.c_str(), platform::GetLastError());
+  return copyPath;
+}
+
+// Sends the dump, dropping the kept copy once it is up, then the log under
+// the dump's name ending in "log".
+void UploadReport(CKEKernal_CrashLogWriter& writer, const std::string& strDumpPath,
+                  const std::string& strDumpName, const std::string& strCopyPath) {
+  if (CKEKernal_CrashUpload::SendFile(strDumpPath.c_str(), g_Settings.szUploadAddress,
+                                      strDumpName.c_str())) {
+    platform::RemoveFile(strCopyPath.c_str());
+  } else {
+    writer.Line(WL_ERROR, M_Logic, "Fail uploading DMP File: %s%s", g_Settings.szUploadAddress,
+                strDumpName.c_str());
+  }
+  const std::string logName = strDumpName.substr(0, strDumpName.size() - 3) + "log";
+  if (!SendLogFile(logName))
+    writer.Line(WL_ERROR, M_Logic, "Fail uploading log File: %s%s", g_Settings.szUploadAddress,
+                logName.c_str());
 }
 
 }  // namespace
@@ -126,12 +194,7 @@ int CKEKernal_CrashReporter::OnFault(const platform::FaultInfo& info) {
 
   const std::vector<platform::StackFrameInfo> frames =
       platform::DescribeFrames(info.frames, info.frameCount);
-  const std::string moduleFolder = platform::GetModuleDirectory();
-  const std::string version =
-      CKEKernal_CrashRecord::ReadClientVersion((moduleFolder + "update.xml").c_str());
-  const std::string md5 = CKEKernal_MD5::HashFile(platform::GetModuleFileName().c_str());
-  CKEKernal_CrashRecord::WriteFaultRecord(writer, info, frames, g_Settings.uStartTick, version,
-                                          md5);
+  const std::string version = RecordFault(writer, info, frames);
 
   if (g_Settings.pfnCallback) g_Settings.pfnCallback();
 
@@ -159,50 +222,19 @@ int CKEKernal_CrashReporter::OnFault(const platform::FaultInfo& info) {
   if (platform::MessageBox(nullptr, message, tag, platform::MB_OK) == 0)
     return platform::kFaultContinueSearch;
 
-  FILE* dump = platform::OpenFile(dumpPath.c_str(), "wb");
-  if (!dump) {
-    writer.Line(WL_WARNING, M_Kernel, "brisel：INVALID_HANDLE_VALUE GetLastError() = %d",
-                platform::GetLastError());
+  if (!WriteDumpFile(writer, info, frames, dumpPath))
     return GiveUpOnDump(writer, dumpName, dumpPath);
-  }
-  if (!platform::WriteFaultDump(dump, info, frames)) {
-    writer.Line(WL_WARNING, M_Kernel, "brisel：MiniDumpWriteDump失败 GetLastError() = %d",
-                platform::GetLastError());
-    std::fclose(dump);
-    return GiveUpOnDump(writer, dumpName, dumpPath);
-  }
-  std::fclose(dump);
   Observe("dump-written");
-
-  std::string crashFolder = CKEKernal_CrashRecord::FolderOf(dumpPath);
-  crashFolder += crashFolder.empty() ? "crash_log" : "\\crash_log";
-  if (!platform::IsDirectory(crashFolder.c_str())) platform::MakeDirectory(crashFolder.c_str());
-  const std::string copyPath = crashFolder + "\\" + dumpName;
-  if (!platform::CopyFile(dumpPath.c_str(), copyPath.c_str()))
-    writer.Line(WL_WARNING, M_Kernel, "Fail copying DMP File: %s GetLastError() = %d",
-                copyPath.c_str(), platform::GetLastError());
+  const std::string copyPath = KeepCopy(writer, dumpPath, dumpName);
   Observe("dump-copied");
 
   SignalEvent(writer, "KORUClientCrashDMPFile:%d");
   Observe("dump-event");
 
-  if (CKEKernal_CrashUpload::SendFile(dumpPath.c_str(), g_Settings.szUploadAddress,
-                                      dumpName.c_str())) {
-    platform::RemoveFile(copyPath.c_str());
-  } else {
-    writer.Line(WL_ERROR, M_Logic, "Fail uploading DMP File: %s%s", g_Settings.szUploadAddress,
-                dumpName.c_str());
-  }
-  const std::string logName = dumpName.substr(0, dumpName.size() - 3) + "log";
-  if (!SendLogFile(logName))
-    writer.Line(WL_ERROR, M_Logic, "Fail uploading log File: %s%s", g_Settings.szUploadAddress,
-                logName.c_str());
+  UploadReport(writer, dumpPath, dumpName, copyPath);
   Observe("uploaded");
 
-  char text[1024];
-  std::snprintf(text, sizeof text, "成功保存到 %s", dumpPath.c_str());
-  writer.Line(WL_MUST, M_Kernel, "%s", text);
-  platform::MessageBox(nullptr, text, tag, platform::MB_OK);
+  Tell(writer, WL_MUST, "成功保存到 %s", dumpPath);
 
   if (mainThread) return platform::kFaultExecuteHandler;
   writer.ReleaseLogHeldBy(info.threadId);

@@ -304,24 +304,39 @@ TEST_F(CrashProbeTest, WorkerFaultParksTheWorkerAndTheMainThreadGoesOn) {
   }
 }
 
-TEST_F(CrashProbeTest, MissingSaveFolderTellsThePlayerAndLeavesTheCrashToTheSystem) {
-  fs::remove_all(dir_ / "save");
-  ProbeRun run = Run({});
-  ASSERT_FALSE(run.timedOut) << run.output;
-  EXPECT_FALSE(run.exited);
-  EXPECT_EQ(SIGSEGV, run.signal) << run.output;
-  ExpectInOrder(run.output, {"[probe] step pid-event", "ErrorCode: SIGSEGV (11)",
-                             u8"[KORUNetcheck] 由于程序产成无法预知的错误，导致程序崩溃",
-                             u8"brisel：INVALID_HANDLE_VALUE GetLastError() = 2",
-                             u8"保存文件失败 save\\",
-                             u8"[KORUNetcheck] 保存文件失败 save\\"});
-  // The call record is written once more before the log is sent.
-  EXPECT_EQ(2u, CountOf(run.output, u8"PrintCallRecord 使用内存高峰"));
-  for (const char* absent : {"dump-written", "dump-event", u8"成功保存到"})
-    EXPECT_EQ(std::string::npos, run.output.find(absent)) << absent;
-  EXPECT_FALSE(fs::exists(dir_ / "save"));
-  EXPECT_TRUE(TakeEvent("KORUClientCrashPID:", run.pid));
-  EXPECT_FALSE(TakeEvent("KORUClientCrashDMPFile:", run.pid));
+// A dump that cannot be created (no save folder) or not written in full (a
+// file size limit) is reported to the player, and the system ends the process.
+TEST_F(CrashProbeTest, UnsavedDumpTellsThePlayerAndLeavesTheCrashToTheSystem) {
+  const struct {
+    const char* what;
+    bool saveFolder;
+    std::vector<std::string> args;
+    const char* failure;
+  } kCases[] = {
+      {"no save folder", false, {}, u8"brisel：INVALID_HANDLE_VALUE GetLastError() = 2"},
+      {"file size limit", true, {"--file-limit", "2048"},
+       u8"brisel：MiniDumpWriteDump失败 GetLastError() = 27"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "save");
+    if (c.saveFolder) fs::create_directory(dir_ / "save");
+    ProbeRun run = Run(c.args);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    EXPECT_FALSE(run.exited);
+    EXPECT_EQ(SIGSEGV, run.signal) << run.output;
+    ExpectInOrder(run.output, {"[probe] step pid-event", "ErrorCode: SIGSEGV (11)",
+                               u8"[KORUNetcheck] 由于程序产成无法预知的错误，导致程序崩溃",
+                               c.failure, u8"保存文件失败 save\\",
+                               u8"[KORUNetcheck] 保存文件失败 save\\"});
+    // The call record is written once more before the log is sent.
+    EXPECT_EQ(2u, CountOf(run.output, u8"PrintCallRecord 使用内存高峰"));
+    for (const char* absent : {"dump-written", "dump-event", u8"成功保存到"})
+      EXPECT_EQ(std::string::npos, run.output.find(absent)) << absent;
+    EXPECT_FALSE(fs::exists(dir_ / "save" / "crash_log"));
+    EXPECT_TRUE(TakeEvent("KORUClientCrashPID:", run.pid));
+    EXPECT_FALSE(TakeEvent("KORUClientCrashDMPFile:", run.pid));
+  }
 }
 
 TEST_F(CrashProbeTest, ReplacingTheFilterLaterHasNoEffect) {
