@@ -132,18 +132,23 @@ uintptr_t MouseKeyFlags() {
   return flags;
 }
 
-void QueueInput(WindowImpl* w, unsigned message, uintptr_t wParam, intptr_t lParam) {
-  if (!w) return;
-  WindowSystem& s = System();
+// A message as the queue keeps it: stamped with the time and the last known
+// mouse position.
+MSG MakeMessage(WindowHandle hWnd, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  const WindowSystem& s = System();
   MSG m;
-  m.hwnd = w;
+  m.hwnd = hWnd;
   m.message = message;
   m.wParam = wParam;
   m.lParam = lParam;
   m.time = GetTickCount();
   m.ptX = s.mouseX;
   m.ptY = s.mouseY;
-  s.input.push_back(m);
+  return m;
+}
+
+void QueueInput(WindowImpl* w, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  if (w) System().input.push_back(MakeMessage(w, message, wParam, lParam));
 }
 
 void OnKeyEvent(const SDL_KeyboardEvent& e) {
@@ -562,15 +567,8 @@ bool PostMessage(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lP
     return false;
   }
   WindowSystem& s = System();
-  MSG m;
-  m.hwnd = hWnd;
-  m.message = uMsg;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = GetTickCount();
+  const MSG m = MakeMessage(hWnd, uMsg, wParam, lParam);
   std::lock_guard<std::mutex> lock(s.postedMutex);
-  m.ptX = s.mouseX;
-  m.ptY = s.mouseY;
   s.posted.push_back(m);
   return true;
 }
