@@ -1,5 +1,11 @@
 // Time, sleeping and process identity standing in for GetLocalTime,
 // GetSystemTimeAsFileTime, GetTickCount, Sleep and GetCurrentProcessId.
+//
+// Reproduces: the local time split into its fields, 100-nanosecond system
+// time ticks, a 32-bit millisecond tick count that wraps as Windows' does,
+// a sleep that is not cut short by signals.
+// Does not reproduce: the FILETIME epoch (1601), Sleep(INFINITE), the
+// scheduler's rounding of short sleeps.
 #pragma once
 
 #include <cstdint>

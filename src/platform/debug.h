@@ -1,5 +1,8 @@
 // Debugger services standing in for IsDebuggerPresent, DebugBreak and
 // OutputDebugString, and the CRT's abort().
+//
+// Does not reproduce: a debugger's output window (the text goes to standard
+// error), just-in-time debugging, the runtime's abort dialog.
 #pragma once
 
 namespace platform {

@@ -3,6 +3,9 @@
 // either separator; the layer converts it to the host charset (UTF-8) and to
 // '/' before it reaches the system, so a file named by a Chinese server name
 // gets a readable name on this platform.
+//
+// Does not reproduce: drive letters and UNC paths, case-insensitive names,
+// share modes, file attributes, the MAX_PATH limit.
 #pragma once
 
 #include <cstdio>
