@@ -62,6 +62,19 @@ class UploadMgrTest : public ::testing::Test {
     EXPECT_EQ(CNetChk_Global::kIdle, g_NetChkGlobal.GetActivityState());
   }
 
+  // Runs an upload whose worker fails: the done flag drops to 0, the
+  // failure line and szWorkerLine are logged and the failure message shows.
+  void ExpectWorkerFailure(const char* szWorkerLine) {
+    g_DetailInfo.m_byUploadDone = 1;
+    RunUpload();
+    EXPECT_EQ(0, g_DetailInfo.m_byUploadDone);
+    EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
+    EXPECT_EQ((std::vector<std::string>{"hide", "msg:" + FailedMessage()}), m_Views.m_vecCalls);
+    const std::string strLog = m_Folder.LogText();
+    EXPECT_NE(std::string::npos, strLog.find(szWorkerLine)) << strLog;
+    EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Logic]上传失败")) << strLog;
+  }
+
   TestFolder m_Folder;
   RecordingViews m_Views;
   CNetChk_UploadMgr m_Mgr;
@@ -199,15 +212,8 @@ TEST_F(UploadMgrTest, ZeroByteInAChunkEndsThatChunksText) {
 
 TEST_F(UploadMgrTest, RefusedConnectionFails) {
   SetUpSettings(LoopbackServer::ClosedPort());
-  g_DetailInfo.m_byUploadDone = 1;
-  RunUpload();
-  EXPECT_EQ(0, g_DetailInfo.m_byUploadDone);
-  EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
-  EXPECT_EQ((std::vector<std::string>{"hide", "msg:" + FailedMessage()}), m_Views.m_vecCalls);
-  const std::string strLog = m_Folder.LogText();
-  EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Common]连接请求失败，错误码[111]"));
-  EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Logic]上传失败"));
-  EXPECT_EQ(std::string::npos, strLog.find("创建连接成功！"));
+  ExpectWorkerFailure("[WL_ERROR] [M_Common]连接请求失败，错误码[111]");
+  EXPECT_EQ(std::string::npos, m_Folder.LogText().find("创建连接成功！"));
 }
 
 TEST_F(UploadMgrTest, ConnectionResetDuringTheReplyFails) {
@@ -220,15 +226,8 @@ TEST_F(UploadMgrTest, ConnectionResetDuringTheReplyFails) {
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   }));
   SetUpSettings(m_pServer->Port());
-  g_DetailInfo.m_byUploadDone = 1;
-  RunUpload();
-  EXPECT_EQ(0, g_DetailInfo.m_byUploadDone);
-  EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
-  EXPECT_EQ((std::vector<std::string>{"hide", "msg:" + FailedMessage()}), m_Views.m_vecCalls);
-  const std::string strLog = m_Folder.LogText();
-  EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Common]接收数据失败，错误代码 104"));
-  EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Logic]上传失败"));
-  EXPECT_EQ(std::string::npos, strLog.find("得到返回数据中ret="));
+  ExpectWorkerFailure("[WL_ERROR] [M_Common]接收数据失败，错误代码 104");
+  EXPECT_EQ(std::string::npos, m_Folder.LogText().find("得到返回数据中ret="));
 }
 
 // A server that reads the request and then says nothing until released.
