@@ -28,8 +28,12 @@ class FPSTest : public ::testing::Test {
   void SetUp() override {
     g_nTicks = 1000000000;
     g_vecSleeps.clear();
-    fps_.m_Timer.SetTickSourceForTest(FakeTicks);
-    fps_.SetSleepForTest(FakeSleep);
+    UseFakeClock(fps_);
+  }
+  // The limiter measures the fake clock and sleeps on it.
+  static void UseFakeClock(CKEKernal_FPS& fps) {
+    fps.m_Timer.SetTickSourceForTest(FakeTicks);
+    fps.SetSleepForTest(FakeSleep);
   }
   CKEKernal_FPS fps_;
 };
@@ -50,8 +54,7 @@ TEST_F(FPSTest, SleepsTheRestOfAShortFrameOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dWorkMs);
     CKEKernal_FPS fps;
-    fps.m_Timer.SetTickSourceForTest(FakeTicks);
-    fps.SetSleepForTest(FakeSleep);
+    UseFakeClock(fps);
     g_vecSleeps.clear();
     Work(c.dWorkMs);
     fps.Step();
@@ -107,8 +110,7 @@ TEST_F(FPSTest, OnlyRequestsAbove10000MsAreSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dPassMs);
     CKEKernal_FPS fps;
-    fps.m_Timer.SetTickSourceForTest(FakeTicks);
-    fps.SetSleepForTest(FakeSleep);
+    UseFakeClock(fps);
     g_vecSleeps.clear();
     Work(c.dPassMs);
     testing::internal::CaptureStdout();
@@ -141,8 +143,7 @@ TEST_F(FPSTest, ImpossibleTimesAreLogged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CKEKernal_FPS fps;
-    fps.m_Timer.SetTickSourceForTest(FakeTicks);
-    fps.SetSleepForTest(FakeSleep);
+    UseFakeClock(fps);
     fps.m_nDelayPerFrame = c.nDelay;
     Work(c.dPassMs);
     testing::internal::CaptureStdout();
