@@ -273,14 +273,23 @@ TEST_F(KORUNetcheckTest, ASecondCopyIsRefusedWhileOneRuns) {
   START_RUNNING(client, "KORUNetcheck", "first.txt", first);
 
   // Whatever its own file name, a new copy is refused while one runs under
-  // the tool's name; it stops before the log is configured.
-  const size_t logSize = client.Log().size();
+  // the tool's name; it stops before the log is configured, so the log keeps
+  // the single start line of the first copy (which goes on logging its run).
+  const auto startLines = [&client] {
+    const std::string log = client.Log();
+    size_t count = 0;
+    for (size_t at = log.find("开始启动---"); at != std::string::npos;
+         at = log.find("开始启动---", at + 1))
+      ++count;
+    return count;
+  };
+  ASSERT_EQ(1u, startLines());
   for (const char* exe : {"KORUNetcheck", "KORUNetcheck_other"}) {
     SCOPED_TRACE(exe);
     EXPECT_EQ(0, ClientFolder::Wait(client.Start(exe, kArgs, "second.txt")));
     EXPECT_EQ(kGuardBox, client.Stderr("second.txt"));
   }
-  EXPECT_EQ(logSize, client.Log().size());
+  EXPECT_EQ(1u, startLines());
 
   kill(first, SIGTERM);
   EXPECT_EQ(0, ClientFolder::Wait(first));
