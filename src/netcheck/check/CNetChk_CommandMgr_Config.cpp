@@ -16,6 +16,7 @@
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Kernal/misc/KEKernal_MessageBox.h"
 #include "netcheck/app/CNetChk_Config.h"
+#include "netcheck/app/CNetChk_Settings.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
 #include "netcheck/check/CNetChk_CommandPolicy.h"
 #include "netcheck/check/CNetChk_CryptContainer.h"
@@ -35,8 +36,6 @@ std::string& ModuleDirectoryOverride() {
   static std::string directory;
   return directory;
 }
-
-std::string IniPath() { return platform::GetCurrentDirectory() + "\\netcheck.ini"; }
 
 // Reads a whole file; false when it cannot be opened.
 bool ReadWholeFile(const std::string& strPath, std::string& strOut) {
@@ -75,10 +74,10 @@ int ToCommandType(const char* szText) {
 }
 
 // Replaces the placeholders of every command. The server segment comes from
-// the launcher's command line; it stands in a command line only when it is
-// digits and dots, otherwise "#IP#" stays and the command policy refuses it.
+// the launcher's command line; it stands in a command line only when it passes
+// the start-up check, otherwise "#IP#" stays and the command is refused.
 void SubstitutePlaceholders(std::vector<NetChkCommand>& vecCommands, const std::string& strTarget) {
-  const bool segmentValid = CNetChk_CommandPolicy::IsDottedSegment(g_DetailInfo.m_strServerIP);
+  const bool segmentValid = CNetChk_Settings::IsValidSegment(g_DetailInfo.m_strServerIP);
   for (NetChkCommand& command : vecCommands) {
     if (segmentValid) boost::algorithm::replace_all(command.m_strContent, "#IP#", g_DetailInfo.m_strServerIP);
     boost::algorithm::replace_all(command.m_strContent, "#FILE#", strTarget);
@@ -142,7 +141,7 @@ bool CNetChk_CommandMgr::Init() {
 }
 
 bool CNetChk_CommandMgr::LoadCommandListSettings() {
-  const std::string ini = IniPath();
+  const std::string ini = CNetChk_Settings::GetIniPath();
   std::string key = platform::GetPrivateProfileString("netcheck", "CommandListKey", "",
                                                       kSettingBufferSize, ini.c_str());
   m_strContainerKey =

@@ -109,8 +109,3 @@ bool CNetChk_CommandPolicy::IsProgramAllowed(const std::string& strCommandPart) 
   std::string program = NormaliseProgram(trimmed.substr(0, end));
   return std::find(m_vecPrograms.begin(), m_vecPrograms.end(), program) != m_vecPrograms.end();
 }
-
-bool CNetChk_CommandPolicy::IsDottedSegment(const std::string& strSegment) {
-  if (strSegment.empty()) return false;
-  return strSegment.find_first_not_of("0123456789.") == std::string::npos;
-}

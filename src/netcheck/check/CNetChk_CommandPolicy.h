@@ -28,10 +28,6 @@ class CNetChk_CommandPolicy {
   bool IsAllowed(const std::string& strContent, const std::string& strTargetFile,
                  std::string& strWhy) const;
 
-  // A server segment may stand in a command line only when it is digits and
-  // dots (a dotted address or its prefix).
-  static bool IsDottedSegment(const std::string& strSegment);
-
   const std::vector<std::string>& GetPrograms() const { return m_vecPrograms; }
 
  private:

@@ -9,6 +9,7 @@
 
 #include "KE_Kernal/fileandpath/CTabFile.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
+#include "netcheck/app/CNetChk_Settings.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "platform/socket.h"
@@ -52,7 +53,7 @@ void RemovePageFile(const std::string& strPath) {
 const char* CNetChk_CarrierQuery::GetDefaultLookupUrl() { return KORU_IP_LOOKUP_URL; }
 
 std::string CNetChk_CarrierQuery::ReadLookupUrl() {
-  const std::string strIni = platform::GetCurrentDirectory() + "\\netcheck.ini";
+  const std::string strIni = CNetChk_Settings::GetIniPath();
   return platform::GetPrivateProfileString("netcheck", "IpLookupUrl", GetDefaultLookupUrl(), 1024,
                                            strIni.c_str());
 }

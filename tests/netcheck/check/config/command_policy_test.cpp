@@ -93,12 +93,4 @@ TEST(CommandPolicyTest, ReadsTheAllowListSetting) {
   EXPECT_FALSE(CNetChk_CommandPolicy("").IsAllowed("ping 1.2.3.4", "t.txt", why));
 }
 
-TEST(CommandPolicyTest, AcceptsOnlyDigitsAndDotsAsASegment) {
-  EXPECT_TRUE(CNetChk_CommandPolicy::IsDottedSegment("10.20.30.40"));
-  EXPECT_TRUE(CNetChk_CommandPolicy::IsDottedSegment("127.0.0.1"));
-  for (const char* bad : {"", "1.2.3.4;reboot", "1.2.3.4 ", "host.example", "1.2.3.4\n", "$(x)"}) {
-    EXPECT_FALSE(CNetChk_CommandPolicy::IsDottedSegment(bad)) << bad;
-  }
-}
-
 }  // namespace
