@@ -1,8 +1,7 @@
 #include "netcheck/app/CNetChk_Settings.h"
 
-#include <cstdio>
-
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
+#include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/app/CNetChk_StartupBox.h"
 #include "platform/file_system.h"
@@ -19,15 +18,6 @@ const char kLauncherText[] =
 std::string ReadString(const char* szKey, const std::string& strIni) {
   return platform::GetPrivateProfileString(kSection, szKey, "",
                                            CNetChk_Settings::kValueBufferSize, strIni.c_str());
-}
-
-// Formats one of the texts that carry a value into the 2048-byte buffer that
-// every formatted text of the tool uses.
-template <typename... Args>
-std::string Format(const char* szFormat, Args... args) {
-  char szBuffer[2048];
-  std::snprintf(szBuffer, sizeof szBuffer, szFormat, args...);
-  return szBuffer;
 }
 
 }  // namespace
@@ -89,7 +79,7 @@ bool CNetChk_Settings::ResolvePlatform(const std::string& strIni, CNetChk_Config
   int nError = 0;
   if (!platform::GetHostByName(config.m_strDomain.c_str(), &uFirst, &nError)) {
     Log(WL_ERROR, M_Logic, "无法获得平台ip，错误码%d", nError);
-    NetChk_ShowErrorBox(Format("无法获得平台ip，错误码:%d。请联系客服！", nError).c_str());
+    NetChk_ShowErrorBox(KEKernal_FormatText("无法获得平台ip，错误码:%d。请联系客服！", nError).c_str());
     return false;
   }
   const std::string strDotted = platform::inet_ntoa(uFirst);
@@ -98,7 +88,7 @@ bool CNetChk_Settings::ResolvePlatform(const std::string& strIni, CNetChk_Config
     const int nLast = platform::WSAGetLastError();
     Log(WL_ERROR, M_Logic, "解析平台ip[%s]出错，错误码%d", config.m_strDomain.c_str(), nLast);
     NetChk_ShowErrorBox(
-        Format("解析平台ip[%s]出错，错误码:%d。请联系客服！", config.m_strDomain.c_str(), nLast)
+        KEKernal_FormatText("解析平台ip[%s]出错，错误码:%d。请联系客服！", config.m_strDomain.c_str(), nLast)
             .c_str());
     return false;
   }

@@ -1,7 +1,6 @@
 #include "netcheck/app/CNetChk_Startup.h"
 
-#include <cstdio>
-
+#include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/app/CNetChk_Config.h"
 #include "netcheck/app/CNetChk_Global.h"
@@ -25,10 +24,8 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   const int nSocketError = platform::WSAStartup(0x0202);
   if (nSocketError != 0) {
     Log(WL_ERROR, M_Common, "WSAStartup 创建异步套接字初始化失败 error: [%d]\n", nSocketError);
-    char szText[2048];
-    std::snprintf(szText, sizeof szText, "初始化网络环境出错，错误码:%d。请联系客服！",
-                  nSocketError);
-    NetChk_ShowErrorBox(szText);
+    NetChk_ShowErrorBox(
+        KEKernal_FormatText("初始化网络环境出错，错误码:%d。请联系客服！", nSocketError).c_str());
     return 0;
   }
 

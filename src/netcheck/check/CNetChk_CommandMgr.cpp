@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/app/CNetChk_Config.h"
 #include "netcheck/app/CNetChk_Global.h"
@@ -22,7 +23,6 @@ namespace {
 
 const int kGroupA = 4;
 const int kGroupB = 5;
-const int kTextBufferSize = 2048;
 const char* const kToolCaption = "KORU网络检测器";
 
 std::string BatchFileName(int nSlot) {
@@ -453,24 +453,10 @@ void CNetChk_CommandMgr::Shutdown() {
 
 // ---- failures, view and configuration checks -------------------------------------
 
-std::string CNetChk_CommandMgr::FormatTextV(const char* szFormat, va_list args) {
-  char szText[kTextBufferSize];
-  std::vsnprintf(szText, sizeof szText, szFormat, args);
-  return szText;
-}
-
-std::string CNetChk_CommandMgr::FormatText(const char* szFormat, ...) {
-  va_list args;
-  va_start(args, szFormat);
-  std::string strText = FormatTextV(szFormat, args);
-  va_end(args);
-  return strText;
-}
-
 void CNetChk_CommandMgr::FatalError(const char* szFormat, ...) {
   va_list args;
   va_start(args, szFormat);
-  std::string strText = FormatTextV(szFormat, args);
+  std::string strText = KEKernal_FormatTextV(szFormat, args);
   va_end(args);
   Log(WL_ERROR, M_Logic, "%s", strText.c_str());
   platform::MessageBox(nullptr, "出现致命错误，请将联系客服！", kToolCaption,

@@ -145,9 +145,6 @@ class CNetChk_CommandMgr {
   void Finish();
   // A file name that stays inside the folder it is taken relative to.
   static bool IsRelativeInside(const std::string& strName);
-  // Formatted texts are cut to 2048 bytes, as the tool's text buffers are.
-  static std::string FormatText(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
-  static std::string FormatTextV(const char* szFormat, va_list args);
   void FatalError(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
   void ShowReadFailure(int nStep, const char* szFormat, ...)
       __attribute__((format(printf, 3, 4)));

@@ -1,6 +1,7 @@
 // The judgement of the check engine: grading delay and loss against the
 // thresholds, the result panes, the report's summary lines and the graphics
 // card model at the report's end.
+#include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "netcheck/app/CNetChk_Config.h"
 #include "netcheck/app/CNetChk_Global.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
@@ -49,9 +50,9 @@ int CNetChk_CommandMgr::JudgeSlot(bool bFinal, int nSlot, int nCode) {
   std::string strDelayText, strDelayGradeText, strDelayLine;
   int nDelayGrade;
   if (nDelay >= 0) {
-    strDelayText = FormatText("平均延时:%d毫秒", nDelay);
+    strDelayText = KEKernal_FormatText("平均延时:%d毫秒", nDelay);
     nDelayGrade = GradeValue(nDelay, DelayThresholds(), strDelayGradeText);
-    strDelayLine = "网络延迟: " + FormatText(kDelayLevels[nDelayGrade], nDelay);
+    strDelayLine = "网络延迟: " + KEKernal_FormatText(kDelayLevels[nDelayGrade], nDelay);
   } else {
     // No average at all: reported as more than 500 ms whatever the thresholds.
     strDelayText = "平均延时:大于500毫秒";
@@ -60,11 +61,11 @@ int CNetChk_CommandMgr::JudgeSlot(bool bFinal, int nSlot, int nCode) {
     strDelayLine = "网络延迟: 高 大于500毫秒\n";
   }
 
-  std::string strLossText = FormatText("丢包率:%d%%", nLoss);
+  std::string strLossText = KEKernal_FormatText("丢包率:%d%%", nLoss);
   std::string strLossGradeText;
   int nLossGrade = GradeValue(nLoss, LossThresholds(), strLossGradeText);
-  std::string strLossLine = "丢包率: " + FormatText(kLossLevels[nLossGrade], nLoss);
-  std::string strTip = FormatText("%s#r%s", strLossText.c_str(), strDelayText.c_str());
+  std::string strLossLine = "丢包率: " + KEKernal_FormatText(kLossLevels[nLossGrade], nLoss);
+  std::string strTip = KEKernal_FormatText("%s#r%s", strLossText.c_str(), strDelayText.c_str());
 
   // A poor delay with good loss is fair; the delay never improves the loss grade.
   int nGrade = nDelayGrade <= 1 ? nLossGrade : (nLossGrade != 0 ? 2 : 1);

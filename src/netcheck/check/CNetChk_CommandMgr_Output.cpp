@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/app/CNetChk_Config.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
@@ -65,7 +66,7 @@ bool CNetChk_CommandMgr::TakePipeOutput(int nSlot, size_t uMaxBytes, std::string
 void CNetChk_CommandMgr::ShowReadFailure(int nStep, const char* szFormat, ...) {
   va_list args;
   va_start(args, szFormat);
-  std::string strText = FormatTextV(szFormat, args);
+  std::string strText = KEKernal_FormatTextV(szFormat, args);
   va_end(args);
   Log(WL_ERROR, M_Logic, "%s", strText.c_str());
   const std::string& strOverflow = Text("Ntc_LagLoss_Overflow");

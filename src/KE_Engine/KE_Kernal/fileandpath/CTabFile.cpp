@@ -1,10 +1,10 @@
 #include "KE_Kernal/fileandpath/CTabFile.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "KE_Kernal/fileandpath/CKEKernal_File.h"
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
+#include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Kernal/misc/KEKernal_MessageBox.h"
 
@@ -46,9 +46,7 @@ bool CTabFile::Load(const char* szFileName, char cSeparator, bool bAllowPack) {
 
   int nSize = pFile->GetSize();
   if (nSize < 1) {
-    char szText[2048];
-    std::snprintf(szText, sizeof szText, "CTabFile::Load %s 文件失败", szFileName);
-    KEKernal_ShowKernelBox(szText);
+    KEKernal_ShowKernelBox(KEKernal_FormatText("CTabFile::Load %s 文件失败", szFileName).c_str());
     nSize = 0;
   }
 

@@ -1,6 +1,7 @@
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -85,4 +86,18 @@ int KEKernal_AtoI(const char* szText) {
   if (llValue > INT_MAX) return INT_MAX;
   if (llValue < INT_MIN) return INT_MIN;
   return static_cast<int>(llValue);
+}
+
+std::string KEKernal_FormatTextV(const char* szFormat, va_list args) {
+  char szText[2048];
+  std::vsnprintf(szText, sizeof szText, szFormat, args);
+  return szText;
+}
+
+std::string KEKernal_FormatText(const char* szFormat, ...) {
+  va_list args;
+  va_start(args, szFormat);
+  std::string strText = KEKernal_FormatTextV(szFormat, args);
+  va_end(args);
+  return strText;
 }

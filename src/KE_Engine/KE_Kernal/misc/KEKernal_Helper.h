@@ -2,8 +2,10 @@
 // readers of table files.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Bob Jenkins' 1996 hash (lookup2: golden-ratio start, 12-byte blocks) of
 // uLength bytes with the given initial value.
@@ -20,3 +22,8 @@ uint32_t NameHash(const char* szText);
 // or INT_MIN, as the runtime the tables were made for does, instead of
 // wrapping around.
 int KEKernal_AtoI(const char* szText);
+
+// The program's formatted texts: printf-style into a 2048-byte buffer, a
+// longer result cut at its end.
+std::string KEKernal_FormatText(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+std::string KEKernal_FormatTextV(const char* szFormat, va_list args);

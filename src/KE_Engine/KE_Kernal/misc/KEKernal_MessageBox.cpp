@@ -1,7 +1,6 @@
 #include "KE_Kernal/misc/KEKernal_MessageBox.h"
 
-#include <cstdio>
-
+#include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "platform/debug.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -26,8 +25,7 @@ void KEKernal_ShowKernelBox(const char* szText) {
 }
 
 void KEKernal_AssertFailed(const char* szExpression, const char* szFile, int nLine) {
-  char text[2048];
-  std::snprintf(text, sizeof text, "KEKernal_Assert(%s);\nFile: %s\nLine: %d", szExpression,
-                szFile, nLine);
-  KEKernal_ShowKernelBox(text);
+  KEKernal_ShowKernelBox(KEKernal_FormatText("KEKernal_Assert(%s);\nFile: %s\nLine: %d",
+                                             szExpression, szFile, nLine)
+                             .c_str());
 }
