@@ -1,6 +1,5 @@
 #include "platform/system_info.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,8 +11,8 @@
 #include <map>
 #include <sstream>
 
-#include "platform/charset.h"
 #include "platform/clock.h"
+#include "platform/process_list.h"
 
 namespace platform {
 namespace {
@@ -40,43 +39,25 @@ struct ProcessSample {
   uint64_t memoryKb = 0;
 };
 
+// Times and resident size of every process of the snapshot, by process id;
+// names as the snapshot gives them (GBK).
 std::map<uint32_t, ProcessSample> SampleProcesses(bool* listed) {
   std::map<uint32_t, ProcessSample> samples;
-  DIR* dir = ::opendir("/proc");
-  *listed = dir != nullptr;
-  if (!dir) return samples;
+  const std::vector<ProcessEntry> entries = SnapshotProcesses();
+  *listed = !entries.empty();
   const long pageKb = ::sysconf(_SC_PAGESIZE) / 1024;
-  while (dirent* entry = ::readdir(dir)) {
-    char* end = nullptr;
-    unsigned long pid = std::strtoul(entry->d_name, &end, 10);
-    if (!end || *end != '\0' || pid == 0) continue;
-    const std::string base = std::string("/proc/") + entry->d_name;
+  for (const ProcessEntry& entry : entries) {
+    const std::string base = "/proc/" + std::to_string(entry.pid);
     ProcessSample sample;
     std::string shortName;
     if (!ParseProcessStat(ReadProcFile(base + "/stat"), &shortName, &sample.ticks)) continue;
-    // The executable's own name, as a Windows snapshot shows it; the kernel's
-    // short name where the link cannot be read (kernel threads, other users).
-    char exe[4096];
-    ssize_t n = ::readlink((base + "/exe").c_str(), exe, sizeof exe - 1);
-    if (n > 0) {
-      exe[n] = '\0';
-      std::string path(exe);
-      const std::string deleted = " (deleted)";
-      if (path.size() > deleted.size() &&
-          path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
-        path.resize(path.size() - deleted.size());
-      size_t cut = path.find_last_of('/');
-      sample.name = cut == std::string::npos ? path : path.substr(cut + 1);
-    } else {
-      sample.name = shortName;
-    }
+    sample.name = entry.exeFile;
     unsigned long long sizePages = 0, residentPages = 0;
     if (std::sscanf(ReadProcFile(base + "/statm").c_str(), "%llu %llu", &sizePages,
                     &residentPages) == 2)
       sample.memoryKb = residentPages * static_cast<uint64_t>(pageKb);
-    samples[static_cast<uint32_t>(pid)] = sample;
+    samples[entry.pid] = sample;
   }
-  ::closedir(dir);
   return samples;
 }
 
@@ -191,7 +172,7 @@ bool SampleMachineUsage(uint32_t sampleMs, MachineUsage* usage) {
   for (const auto& [pid, sample] : after) {
     ProcessUsage p;
     p.pid = pid;
-    p.name = Utf8ToGbk(sample.name);
+    p.name = sample.name;
     p.memoryKb = sample.memoryKb;
     auto earlier = before.find(pid);
     if (earlier != before.end() && sample.ticks >= earlier->second.ticks)
