@@ -12,13 +12,12 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/thread.h"
 
 extern char** environ;
 
@@ -266,7 +265,7 @@ struct PipeCollector::State {
   int readEnd = -1;
   int wakeRead = -1;
   int wakeWrite = -1;
-  std::thread worker;
+  Thread worker;  // the layer's own threads, prepared for faults like any other
   std::mutex mutex;
   std::string raw;  // host charset, at most keepBytes
 
@@ -299,11 +298,11 @@ struct PipeCollector::State {
 
   // Ends the worker and reads what the pipe still holds.
   void Finish(bool keepFinal) {
-    if (worker.joinable()) {
+    if (worker.IsStarted()) {
       char byte = 1;
       while (::write(wakeWrite, &byte, 1) < 0 && errno == EINTR) {
       }
-      worker.join();
+      worker.Join();
     }
     ClosePipeEnd(wakeRead);
     ClosePipeEnd(wakeWrite);
@@ -343,13 +342,11 @@ bool PipeCollector::Start(int readEnd) {
   s.wakeRead = wake[0];
   s.wakeWrite = wake[1];
   s.readEnd = readEnd;
-  try {
-    s.worker = std::thread([&s] { s.Drain(); });
-  } catch (const std::system_error& e) {
+  if (!s.worker.Start([&s] { s.Drain(); })) {
     ClosePipeEnd(s.wakeRead);
     ClosePipeEnd(s.wakeWrite);
     s.readEnd = -1;
-    errno = e.code().value();
+    errno = s.worker.GetLastError();
     return false;
   }
   return true;
