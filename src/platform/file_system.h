@@ -24,6 +24,9 @@ bool IsDirectory(const char* gbkPath);
 bool RemoveFile(const char* gbkPath);        // DeleteFile; clears read-only first
 bool MakeDirectory(const char* gbkPath);     // CreateDirectory (one level)
 bool CopyFile(const char* fromGbk, const char* toGbk);
+// Reads a whole file into out (replacing it); false with the error code set
+// when it cannot be opened, is a folder, or a read fails.
+bool ReadFileBytes(const char* gbkPath, std::string& out);
 bool SetCurrentDirectory(const char* gbkPath);
 std::string GetCurrentDirectory();           // GBK, without a trailing separator
 std::string GetModuleFileName();             // GBK path of the running executable

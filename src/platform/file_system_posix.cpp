@@ -69,6 +69,21 @@ bool CopyFile(const char* fromGbk, const char* toGbk) {
   return ok;
 }
 
+bool ReadFileBytes(const char* gbkPath, std::string& out) {
+  out.clear();
+  FILE* file = OpenFile(gbkPath, "rb");
+  if (!file) return false;
+  char buffer[1 << 16];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
+  // A folder opens for reading here; its first read fails with EISDIR.
+  const bool ok = !std::ferror(file);
+  const int saved = errno;
+  std::fclose(file);
+  errno = saved;
+  return ok;
+}
+
 bool SetCurrentDirectory(const char* gbkPath) { return ::chdir(ToHostPath(gbkPath).c_str()) == 0; }
 
 std::string GetCurrentDirectory() {

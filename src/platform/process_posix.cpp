@@ -99,19 +99,6 @@ std::vector<std::string> ChildEnvironment() {
   return env;
 }
 
-bool ReadWholeFile(const char* pathGbk, std::string& out) {
-  FILE* file = OpenFile(pathGbk, "rb");
-  if (!file) return false;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-  bool ok = !std::ferror(file);
-  int saved = errno;
-  std::fclose(file);
-  errno = saved;
-  return ok;
-}
-
 }  // namespace
 
 bool CreatePipe(int& readEnd, int& writeEnd) {
@@ -163,7 +150,7 @@ std::string TranslateBatchScript(const std::string& batchHost, const std::string
 
 bool CreateBatchProcess(const char* batchFileGbk, int outFd, ProcessInformation& info) {
   std::string batch;
-  if (!ReadWholeFile(batchFileGbk, batch)) return false;
+  if (!ReadFileBytes(batchFileGbk, batch)) return false;
   if (outFd < 0) {
     errno = EBADF;
     return false;

@@ -1,7 +1,6 @@
 #include "platform/profile.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -52,16 +51,6 @@ size_t FindClosingBracket(std::string_view line) {
   return std::string_view::npos;
 }
 
-bool ReadWholeFile(const char* gbkPath, std::string* out) {
-  FILE* f = OpenFile(gbkPath, "rb");
-  if (!f) return false;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out->append(chunk, n);
-  std::fclose(f);
-  return true;
-}
-
 std::string_view Unquote(std::string_view v) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
     return v.substr(1, v.size() - 2);
@@ -72,7 +61,7 @@ std::string_view Unquote(std::string_view v) {
 // file, the section or the key is missing.
 bool FindValue(const char* section, const char* key, const char* gbkPath, std::string* value) {
   std::string text;
-  if (!section || !key || !gbkPath || !ReadWholeFile(gbkPath, &text)) return false;
+  if (!section || !key || !gbkPath || !ReadFileBytes(gbkPath, text)) return false;
   std::string_view rest(text);
   if (rest.size() >= 3 && rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
 

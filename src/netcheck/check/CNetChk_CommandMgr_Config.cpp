@@ -37,23 +37,6 @@ std::string& ModuleDirectoryOverride() {
   return directory;
 }
 
-// Reads a whole file; false when it cannot be opened.
-bool ReadWholeFile(const std::string& strPath, std::string& strOut) {
-  strOut.clear();
-  if (platform::IsDirectory(strPath.c_str())) return false;
-  FILE* file = platform::OpenFile(strPath.c_str(), "rb");
-  if (!file) return false;
-  std::fseek(file, 0, SEEK_END);
-  long size = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
-  if (size > 0) {
-    strOut.resize(static_cast<size_t>(size));
-    strOut.resize(std::fread(&strOut[0], 1, strOut.size(), file));
-  }
-  std::fclose(file);
-  return true;
-}
-
 // The configuration files carry no encoding declaration that counts: their
 // bytes (GBK) are taken as they are. A file saved by an editor that puts the
 // UTF-8 byte order mark in front is read all the same, the mark left out.
@@ -110,7 +93,8 @@ bool ReadUpdateUrls(std::vector<std::string>& vecUrls) {
   const char* fn = "CNetChk_CommandMgr::initNewCommandMgr";
   std::string text;
   TiXmlDocument doc;
-  if (ReadWholeFile(CNetChk_CommandMgr::GetModuleDirectory() + kUpdateUrlFile, text)) ParseXml(doc, text);
+  if (platform::ReadFileBytes((CNetChk_CommandMgr::GetModuleDirectory() + kUpdateUrlFile).c_str(), text))
+    ParseXml(doc, text);
   const TiXmlElement* root = doc.Error() ? nullptr : doc.RootElement();
   if (!root) {
     Log(WL_ERROR, M_Common, "%s 读取update_url.xml失败", fn);
@@ -319,7 +303,7 @@ bool CNetChk_CommandMgr::initOldCommandMgr() {
 std::string CNetChk_CommandMgr::loadEncryptXml() {
   const std::string path = GetModuleDirectory() + kCacheFile;
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  if (!platform::ReadFileBytes(path.c_str(), bytes)) {
     Log(WL_ERROR, M_Common, "%s %s打开失败", "CNetChk_CommandMgr::loadEncryptXml", path.c_str());
     return "";
   }
