@@ -34,5 +34,8 @@ std::string GetModuleDirectory();            // the same cut after its last sepa
 
 // The system error code of the last failing call of this layer (errno here).
 int GetLastError();
+// SetLastError: what the next GetLastError reports, for a failure the caller
+// found itself (a refused name, a missing pipe).
+void SetLastError(int code);
 
 }  // namespace platform

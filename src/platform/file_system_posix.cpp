@@ -108,4 +108,6 @@ std::string GetModuleDirectory() {
 
 int GetLastError() { return errno; }
 
+void SetLastError(int code) { errno = code; }
+
 }  // namespace platform

@@ -18,20 +18,27 @@
 #include <vector>
 
 #include "KE_Kernal/misc/KEKernal_Log.h"
-#include "netcheck/app/CNetChk_Global.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
+#include "netcheck/common/CNetChk_ConfigReport.h"
+#include "netcheck/resources/CNetChk_UtilResMgr.h"
 #include "platform/charset.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The activity state the engine drives, as the tool's main loop reads it.
+class BenchActivity : public INetChkActivity {
+ public:
+  void SetActivityState(ActivityState eState) override { m_eState = eState; }
+  ActivityState m_eState = kIdle;
+};
+
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-bool ReadList(const char* szPath, std::vector<NetChkCommand>& vecSerial,
-              std::map<int, std::vector<NetChkCommand>>& mapGroups) {
+bool ReadList(const char* szPath, CNetChk_CommandList& list) {
   std::ifstream in(szPath);
   if (!in) return false;
   std::string strLine;
@@ -42,10 +49,10 @@ bool ReadList(const char* szPath, std::vector<NetChkCommand>& vecSerial,
     command.m_nType = std::atoi(strLine.substr(0, uBlank).c_str());
     command.m_strContent = platform::Utf8ToGbk(strLine.substr(uBlank + 1));
     command.m_strDescription = command.m_strContent;
-    if (command.m_nType == 4 || command.m_nType == 5)
-      mapGroups[command.m_nType].push_back(command);
+    if (command.m_nType == kCommandGroupA || command.m_nType == kCommandGroupB)
+      list.m_mapParallel[command.m_nType].push_back(command);
     else
-      vecSerial.push_back(command);
+      list.m_vecSerial.push_back(command);
   }
   return true;
 }
@@ -58,9 +65,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   int nFrameMs = argc > 2 ? std::atoi(argv[2]) : 33;
-  std::vector<NetChkCommand> vecSerial;
-  std::map<int, std::vector<NetChkCommand>> mapGroups;
-  if (!ReadList(argv[1], vecSerial, mapGroups)) {
+  CNetChk_CommandList list;
+  list.m_strTargetFile = "result.txt";
+  if (!ReadList(argv[1], list)) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);
     return 2;
   }
@@ -70,15 +77,20 @@ int main(int argc, char** argv) {
   if (chdir(strDir.c_str()) != 0) return 2;
   std::system("mkdir -p log");
   CKEKernal_Log::Get().Configure("RunnerBench");
-  CNetChk_CommandMgr::SetModuleDirectoryForTest(strDir + "/");
 
-  CNetChk_CommandMgr& mgr = g_NetChkGlobal.GetCommandMgr();
-  mgr.SetCommandsForTest(vecSerial, mapGroups, "result.txt");
+  // The engine with the tool's seams: its own record, report and activity,
+  // resource tables that hold nothing, the temporary folder as its home.
+  CNetChk_Config config;
+  CNetChk_ConfigReport report(config);
+  BenchActivity activity;
+  CNetChk_UtilResMgr resources;
+  CNetChk_CommandMgr mgr(NetChkEngineContext{config, report, activity, resources, strDir + "/"});
+  mgr.SetCommandList(list);
   Clock::time_point start = Clock::now();
   Clock::time_point stepStart = start;
   int nStep = 0;
-  mgr.Start(0, !mapGroups.empty());
-  while (g_NetChkGlobal.GetActivityState() == CNetChk_Global::kChecking) {
+  mgr.Start(0, !list.m_mapParallel.empty());
+  while (activity.m_eState == INetChkActivity::kChecking) {
     Clock::time_point frameStart = Clock::now();
     mgr.Tick();
     if (mgr.GetCurrentStep() != nStep) {

@@ -1,12 +1,10 @@
 #include "netcheck/app/CNetChk_Global.h"
 
-#include <cstdio>
-
+#include "netcheck/app/CNetChk_DetailInfo.h"
+#include "netcheck/check/CNetChk_WorkFiles.h"
 #include "platform/window.h"
 
-CNetChk_Global g_NetChkGlobal;
-
-const char* const CNetChk_Global::kBatchFilePattern = "KORUNchk%d.bat";
+CNetChk_Global g_NetChkGlobal(g_DetailInfo);
 
 namespace {
 
@@ -16,13 +14,20 @@ constexpr uint32_t kBackgroundColour = 0xFFF0F0F0u;
 
 }  // namespace
 
+CNetChk_Global::CNetChk_Global(CNetChk_Config& config)
+    : m_Report(config),
+      m_CommandMgr(NetChkEngineContext{config, m_Report, *this, m_UtilResMgr, ""}),
+      m_UploadMgr(NetChkUploadContext{config, *this, m_UtilResMgr, m_FPS}) {}
+
 CNetChk_Global::~CNetChk_Global() = default;
 
 bool CNetChk_Global::Init(platform::WindowHandle hWnd, int nWidth, int nHeight) {
   m_hWnd = hWnd;
   m_FPS.m_nDelayPerFrame = 33;
   m_UtilResMgr.Load();
+  m_CommandMgr.SetMainWindow(hWnd);
   if (!m_CommandMgr.Init()) return false;
+  m_UploadMgr.SetReportFileName(m_CommandMgr.GetTargetFileName());
   m_nActivityState = kChecking;
   return true;
 }
@@ -42,11 +47,7 @@ void CNetChk_Global::Tick() {
 }
 
 void CNetChk_Global::Shutdown() {
-  for (int nSlot = 0; nSlot < 2; ++nSlot) {
-    char szName[64];
-    std::snprintf(szName, sizeof szName, kBatchFilePattern, nSlot);
-    m_CommandMgr.DeleteWorkFile(szName);
-  }
+  CNetChk_WorkFiles::DeleteBatchFiles();
   m_CommandMgr.Shutdown();
   m_UploadMgr.Shutdown();
 }

@@ -1,22 +1,23 @@
 // The process-wide state of the tool: main window, frame limiter, resource
-// tables, check engine, uploader and the activity state.
+// tables, check engine, uploader and the activity state. The engine and the
+// uploader get the configuration record, the report, the texts and this
+// activity state handed down at construction.
 #pragma once
 
 #include <cstdint>
 
 #include "KE_Kernal/misc/CKEKernal_FPS.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
+#include "netcheck/common/CNetChk_ConfigReport.h"
+#include "netcheck/common/INetChkActivity.h"
 #include "netcheck/platform_client/CNetChk_UploadMgr.h"
 #include "netcheck/resources/CNetChk_UtilResMgr.h"
 #include "platform/window_handle.h"
 
-class CNetChk_Global {
+class CNetChk_Global : public INetChkActivity {
  public:
-  enum ActivityState { kChecking = 0, kUploading = 1, kIdle = 2 };
-
-  // The batch files of the two command slots, deleted at shutdown.
-  static const char* const kBatchFilePattern;
-
+  // config: the configuration record the engine and the uploader work on.
+  explicit CNetChk_Global(CNetChk_Config& config);
   virtual ~CNetChk_Global();
 
   // Builds everything inside the window: frame rate, resource tables, the
@@ -38,7 +39,7 @@ class CNetChk_Global {
   bool OfferToGuiRoot(unsigned uMsg, uintptr_t wParam, intptr_t lParam);
 
   int GetActivityState() const { return m_nActivityState; }
-  void SetActivityState(int nState) { m_nActivityState = nState; }
+  void SetActivityState(ActivityState eState) override { m_nActivityState = eState; }
   platform::WindowHandle GetMainWindow() const { return m_hWnd; }
 
   CKEKernal_FPS& GetFPS() { return m_FPS; }
@@ -50,6 +51,7 @@ class CNetChk_Global {
   platform::WindowHandle m_hWnd = nullptr;
   CKEKernal_FPS m_FPS;
   CNetChk_UtilResMgr m_UtilResMgr;
+  CNetChk_ConfigReport m_Report;
   CNetChk_CommandMgr m_CommandMgr;
   CNetChk_UploadMgr m_UploadMgr;
   int m_nActivityState = -1;  // unset until Init

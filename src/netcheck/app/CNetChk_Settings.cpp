@@ -3,7 +3,8 @@
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
-#include "netcheck/app/CNetChk_StartupBox.h"
+#include "netcheck/common/CNetChk_ConfigChecks.h"
+#include "netcheck/common/CNetChk_ErrorBox.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "platform/socket.h"
@@ -22,17 +23,6 @@ std::string ReadString(const char* szKey, const std::string& strIni) {
 
 }  // namespace
 
-std::string CNetChk_Settings::GetIniPath() {
-  return platform::GetCurrentDirectory() + "\\netcheck.ini";
-}
-
-bool CNetChk_Settings::IsValidSegment(const std::string& strSegment) {
-  if (strSegment.empty()) return false;
-  for (char c : strSegment)
-    if ((c < '0' || c > '9') && c != '.') return false;
-  return platform::inet_addr(strSegment.c_str()) != platform::INADDR_NONE_VALUE;
-}
-
 void CNetChk_Settings::RefuseSegment(const std::string& strSegment) {
   Log(WL_ERROR, M_Logic, "服务器ip[%s]配错了，错误码%d", strSegment.c_str(),
       platform::WSAGetLastError());
@@ -48,7 +38,7 @@ bool CNetChk_Settings::ReadServerFromIni(const std::string& strIni, CNetChk_Conf
   config.m_strServerName = ReadString("ServerName", strIni);
   config.m_strGroupName = ReadString("GroupName", strIni);
   config.m_strServerIP = ReadString("ServerIP", strIni);
-  if (!IsValidSegment(config.m_strServerIP)) {
+  if (!CNetChk_ConfigChecks::IsValidSegment(config.m_strServerIP)) {
     RefuseSegment(config.m_strServerIP);
     return false;
   }
@@ -66,7 +56,7 @@ bool CNetChk_Settings::TakeServerFromArguments(char** argvGbk, CNetChk_Config& c
   Log(WL_MUST, M_Logic, "从客户端传过来的，用户名[%s]，服务器名[%s]，服务器网段[%s]，大区名称[%s]",
       config.m_strUserName.c_str(), config.m_strServerName.c_str(),
       config.m_strServerIP.c_str(), config.m_strGroupName.c_str());
-  if (!IsValidSegment(config.m_strServerIP)) {
+  if (!CNetChk_ConfigChecks::IsValidSegment(config.m_strServerIP)) {
     RefuseSegment(config.m_strServerIP);
     return false;
   }
@@ -96,7 +86,7 @@ bool CNetChk_Settings::ResolvePlatform(const std::string& strIni, CNetChk_Config
 }
 
 bool CNetChk_Settings::Read(int argc, char** argvGbk, CNetChk_Config& config) {
-  const std::string strIni = GetIniPath();
+  const std::string strIni = CNetChk_ConfigChecks::GetIniPath();
   if (argc - 1 < 4) {
     if (!ReadServerFromIni(strIni, config)) return false;
   } else if (!TakeServerFromArguments(argvGbk, config)) {

@@ -5,24 +5,17 @@
 
 #include <string>
 
-#include "netcheck/app/CNetChk_Config.h"
+#include "netcheck/common/CNetChk_Config.h"
 
 class CNetChk_Settings {
  public:
   // Every string value is read into a buffer of this size (259 characters).
   static constexpr size_t kValueBufferSize = 260;
 
-  // The ini path: the current directory followed by "\netcheck.ini".
-  static std::string GetIniPath();
-
   // Fills config from the arguments (argc counts the program name, the
   // arguments are GBK) and from the ini file; false after the refusal's box.
   // Sets the pack search order from ReadPackFirst.
   static bool Read(int argc, char** argvGbk, CNetChk_Config& config);
-
-  // A server segment is substituted into the commands that are run, so only
-  // digits and dots that convert to an IPv4 address are taken.
-  static bool IsValidSegment(const std::string& strSegment);
 
  private:
   static bool ReadServerFromIni(const std::string& strIni, CNetChk_Config& config);

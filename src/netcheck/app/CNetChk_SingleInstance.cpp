@@ -4,7 +4,7 @@
 #include <string>
 
 #include "KE_Kernal/misc/KEKernal_Log.h"
-#include "netcheck/app/CNetChk_StartupBox.h"
+#include "netcheck/common/CNetChk_ErrorBox.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/process_list.h"

@@ -2,8 +2,8 @@
 
 #include "KE_Kernal/misc/KEKernal_Log.h"
 
-void CNetChk_LogCheckView::SetProgress(int nCurrent, int nTotal, int nState) {
-  Log(WL_INFO, M_Logic, "检测窗口 进度 %d/%d 状态 %d", nCurrent, nTotal, nState);
+void CNetChk_LogCheckView::SetProgress(int nCurrent, int nTotal, NetChkProgressState eState) {
+  Log(WL_INFO, M_Logic, "检测窗口 进度 %d/%d 状态 %d", nCurrent, nTotal, static_cast<int>(eState));
 }
 
 void CNetChk_LogCheckView::SetCheckingInfo(const std::string& strText) {
@@ -24,6 +24,6 @@ void CNetChk_LogCheckView::EnableUpload(bool bEnable) {
   Log(WL_INFO, M_Logic, "检测窗口 上传按钮%s", bEnable ? "可用" : "不可用");
 }
 
-void CNetChk_LogCheckView::ShowAdvice(int nLevel) {
-  Log(WL_INFO, M_Logic, "检测窗口 检测结论 %d", nLevel);
+void CNetChk_LogCheckView::ShowAdvice(NetChkResultCode eCode) {
+  Log(WL_INFO, M_Logic, "检测窗口 检测结论 %d", static_cast<int>(eCode));
 }

@@ -6,11 +6,11 @@
 
 class CNetChk_LogCheckView : public INetChkCheckView {
  public:
-  void SetProgress(int nCurrent, int nTotal, int nState) override;
+  void SetProgress(int nCurrent, int nTotal, NetChkProgressState eState) override;
   void SetCheckingInfo(const std::string& strText) override;
   void SetContents(const std::string& strResult, const std::string& strLag,
                    const std::string& strLoss, const std::string& strResultTip,
                    const std::string& strLagTip, const std::string& strLossTip) override;
   void EnableUpload(bool bEnable) override;
-  void ShowAdvice(int nLevel) override;
+  void ShowAdvice(NetChkResultCode eCode) override;
 };

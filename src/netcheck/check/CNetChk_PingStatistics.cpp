@@ -30,7 +30,6 @@ std::vector<std::string> SplitLines(const std::string& strText) {
 // The C library's decimal conversion: leading blanks, a sign, the leading
 // digits; 0 when there are none. Kept within the int range.
 int DecimalValue(const std::string& strText) {
-  errno = 0;
   long lValue = std::strtol(strText.c_str(), nullptr, 10);
   if (lValue > INT_MAX) return INT_MAX;
   if (lValue < INT_MIN) return INT_MIN;

@@ -9,7 +9,7 @@
 
 #include "KE_Kernal/fileandpath/CTabFile.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
-#include "netcheck/app/CNetChk_Settings.h"
+#include "netcheck/common/CNetChk_ConfigChecks.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 #include "platform/socket.h"
@@ -53,7 +53,7 @@ void RemovePageFile(const std::string& strPath) {
 const char* CNetChk_CarrierQuery::GetDefaultLookupUrl() { return KORU_IP_LOOKUP_URL; }
 
 std::string CNetChk_CarrierQuery::ReadLookupUrl() {
-  const std::string strIni = CNetChk_Settings::GetIniPath();
+  const std::string strIni = CNetChk_ConfigChecks::GetIniPath();
   return platform::GetPrivateProfileString("netcheck", "IpLookupUrl", GetDefaultLookupUrl(), 1024,
                                            strIni.c_str());
 }
@@ -79,44 +79,33 @@ bool CNetChk_CarrierQuery::FindBracketText(const char* pData, size_t uSize, std:
   return true;
 }
 
+bool CNetChk_CarrierQuery::ParsePageAddress(const std::string& strPage, uint32_t& uAddress) {
+  if (strPage.empty()) {
+    Log(WL_ERROR, M_Logic, "获取的内容长度不对，不能转换为ip！");
+    return false;
+  }
+  std::string strText;
+  if (!FindBracketText(strPage.data(), strPage.size(), strText)) return false;
+  // inet_addr stops at a zero byte as the C text would.
+  const std::string strAddress = strText.c_str();
+  const uint32_t uNet = platform::inet_addr(strAddress.c_str());
+  if (uNet == platform::INADDR_NONE_VALUE) {
+    Log(WL_ERROR, M_Logic, "%s为无效ip，解析失败！", strAddress.c_str());
+    return false;
+  }
+  uAddress = NetToHost(uNet);
+  Log(WL_WARNING, M_Logic, "获得了玩家出口ip，为%s，解析出来的数字为%d！", strAddress.c_str(),
+      static_cast<int>(uAddress));
+  return true;
+}
+
 bool CNetChk_CarrierQuery::ReadPageAddress(const std::string& strPath, uint32_t& uAddress) {
-  FILE* pFile = platform::OpenFile(strPath.c_str(), "rb");
-  if (!pFile) {
+  std::string strPage;
+  if (!platform::ReadFileBytes(strPath.c_str(), strPage)) {
     Log(WL_ERROR, M_Logic, "读临时ip文件失败！");
     return false;
   }
-  bool bFound = false;
-  long lSize = std::fseek(pFile, 0, SEEK_END) == 0 ? std::ftell(pFile) : -1;
-  if (lSize <= 0) {
-    Log(WL_ERROR, M_Logic, "获取的内容长度不对，不能转换为ip！");
-  } else {
-    std::vector<char> vecPage;
-    try {
-      vecPage.assign(static_cast<size_t>(lSize) + 1, '\0');
-    } catch (const std::bad_alloc&) {
-      vecPage.clear();
-    }
-    std::rewind(pFile);
-    const size_t uRead = vecPage.empty() ? 0 : std::fread(vecPage.data(), 1, lSize, pFile);
-    std::string strText;
-    if (uRead == 0) {
-      Log(WL_ERROR, M_Logic, "读临时ip文件失败！");
-    } else if (FindBracketText(vecPage.data(), uRead, strText)) {
-      // inet_addr stops at a zero byte as the C text would.
-      const std::string strAddress = strText.c_str();
-      const uint32_t uNet = platform::inet_addr(strAddress.c_str());
-      if (uNet == platform::INADDR_NONE_VALUE) {
-        Log(WL_ERROR, M_Logic, "%s为无效ip，解析失败！", strAddress.c_str());
-      } else {
-        uAddress = NetToHost(uNet);
-        Log(WL_WARNING, M_Logic, "获得了玩家出口ip，为%s，解析出来的数字为%d！", strAddress.c_str(),
-            static_cast<int>(uAddress));
-        bFound = true;
-      }
-    }
-  }
-  std::fclose(pFile);
-  return bFound;
+  return ParsePageAddress(strPage, uAddress);
 }
 
 bool CNetChk_CarrierQuery::FindCarrier(CTabFile& table, uint32_t uAddress, std::string& strCarrier) {

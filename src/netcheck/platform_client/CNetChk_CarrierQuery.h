@@ -40,6 +40,10 @@ class CNetChk_CarrierQuery {
   // counts as position 0, a missing "]" as position 0 (so no text).
   static bool FindBracketText(const char* pData, size_t uSize, std::string& strText);
 
+  // The exit address of a lookup page held in memory, in host order; false
+  // (with its log line) when the page has none or an invalid one.
+  static bool ParsePageAddress(const std::string& strPage, uint32_t& uAddress);
+
   // The first data row of the table whose range holds uAddress decides;
   // false when none does. strCarrier is that row's Carrier cell (maybe empty).
   static bool FindCarrier(CTabFile& table, uint32_t uAddress, std::string& strCarrier);

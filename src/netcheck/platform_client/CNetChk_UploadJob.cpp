@@ -1,9 +1,8 @@
 #include "netcheck/platform_client/CNetChk_UploadJob.h"
 
-#include "netcheck/app/CNetChk_Config.h"
-
-CNetChk_UploadJob::CNetChk_UploadJob(std::shared_ptr<platform::Event> pCompletion)
-    : m_pCompletion(std::move(pCompletion)) {}
+CNetChk_UploadJob::CNetChk_UploadJob(std::shared_ptr<platform::Event> pCompletion,
+                                     CNetChk_Config& config)
+    : m_pCompletion(std::move(pCompletion)), m_Config(config) {}
 
 void CNetChk_UploadJob::Cut() {
   std::lock_guard<std::mutex> lock(m_Mutex);
@@ -19,13 +18,13 @@ bool CNetChk_UploadJob::IsCut() {
 
 void CNetChk_UploadJob::PublishNetType(const std::string& strNetType) {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  if (!m_bCut) g_DetailInfo.m_strNetType = strNetType;
+  if (!m_bCut) m_Config.m_strNetType = strNetType;
 }
 
 void CNetChk_UploadJob::Finish(uint8_t byDone, bool bReplyRead, const std::string& strReply) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   if (m_bCut) return;
-  g_DetailInfo.m_byUploadDone = byDone;
-  if (bReplyRead) g_DetailInfo.m_strServerReply = strReply;
+  m_Config.m_byUploadDone = byDone;
+  if (bReplyRead) m_Config.m_strServerReply = strReply;
   if (m_pCompletion) m_pCompletion->Set();
 }

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "netcheck/common/CNetChk_Config.h"
 #include "netcheck/platform_client/CNetChk_UploadForm.h"
 #include "platform/download_file.h"
 #include "platform/event.h"
@@ -22,7 +23,8 @@
 
 class CNetChk_UploadJob {
  public:
-  CNetChk_UploadJob(std::shared_ptr<platform::Event> pCompletion);
+  // config: the record Finish and PublishNetType write into.
+  CNetChk_UploadJob(std::shared_ptr<platform::Event> pCompletion, CNetChk_Config& config);
 
   // Inputs, set before the worker starts and only read by it afterwards.
   NetChkUploadFields m_Fields;
@@ -56,5 +58,6 @@ class CNetChk_UploadJob {
   std::mutex m_Mutex;
   bool m_bCut = false;
   std::shared_ptr<platform::Event> m_pCompletion;
+  CNetChk_Config& m_Config;
   platform::Event m_Ended{true, false};
 };

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "KE_Kernal/misc/KEKernal_Log.h"
-#include "netcheck/app/CNetChk_Config.h"
-#include "netcheck/app/CNetChk_Global.h"
+#include "netcheck/common/CNetChk_MessageFormat.h"
 #include "netcheck/platform_client/CNetChk_CarrierQuery.h"
 #include "netcheck/platform_client/CNetChk_UploadForm.h"
 #include "netcheck/platform_client/CNetChk_UploadJob.h"
@@ -14,73 +13,9 @@
 
 namespace {
 
-constexpr size_t kMessageBufferSize = 2048;
 constexpr int kReceiveChunk = 500;
 // How long Shutdown waits, in all, for cut-off workers to end.
 constexpr uint32_t kShutdownWaitMs = 2000;
-
-// One conversion of a format text: "%", flags, width, precision, length
-// modifiers, conversion letter. uEnd is one past the letter.
-struct Conversion {
-  size_t uEnd = 0;
-  std::string strSpec;  // "%" flags width precision letter, without length modifiers
-  char cLetter = 0;
-};
-
-bool ReadConversion(const std::string& strFormat, size_t uPercent, Conversion& conv) {
-  size_t i = uPercent + 1;
-  conv.strSpec = "%";
-  while (i < strFormat.size() && std::strchr("-+ #0", strFormat[i])) conv.strSpec += strFormat[i++];
-  while (i < strFormat.size() && strFormat[i] >= '0' && strFormat[i] <= '9')
-    conv.strSpec += strFormat[i++];
-  if (i < strFormat.size() && strFormat[i] == '.') {
-    conv.strSpec += strFormat[i++];
-    while (i < strFormat.size() && strFormat[i] >= '0' && strFormat[i] <= '9')
-      conv.strSpec += strFormat[i++];
-  }
-  while (i < strFormat.size() && std::strchr("hlLqjzt", strFormat[i])) ++i;
-  if (i >= strFormat.size()) return false;
-  conv.cLetter = strFormat[i];
-  conv.strSpec += conv.cLetter;
-  conv.uEnd = i + 1;
-  return true;
-}
-
-// Formats with at most one argument; pfnFits tells which letters take it and
-// pfnFormat renders one fitting conversion.
-template <typename Fits, typename Render>
-std::string FormatOne(const std::string& strFormat, Fits fits, Render render) {
-  std::string out;
-  bool bUsed = false;
-  size_t i = 0;
-  while (i < strFormat.size()) {
-    const char c = strFormat[i];
-    if (c != '%') {
-      out += c;
-      ++i;
-      continue;
-    }
-    if (i + 1 < strFormat.size() && strFormat[i + 1] == '%') {
-      out += '%';
-      i += 2;
-      continue;
-    }
-    Conversion conv;
-    if (!ReadConversion(strFormat, i, conv)) {
-      out.append(strFormat, i, std::string::npos);
-      break;
-    }
-    if (!bUsed && fits(conv.cLetter)) {
-      out += render(conv.strSpec);
-      bUsed = true;
-    } else {
-      out.append(strFormat, i, conv.uEnd - i);
-    }
-    i = conv.uEnd;
-  }
-  if (out.size() > kMessageBufferSize - 1) out.resize(kMessageBufferSize - 1);
-  return out;
-}
 
 // A worker that has been cut off ends where it stands, as a stopped thread
 // would: it closes its socket and writes nothing more, not even a log line.
@@ -177,10 +112,8 @@ void RunUpload(CNetChk_UploadJob& job) {
 
 }  // namespace
 
-CNetChk_UploadMgr::CNetChk_UploadMgr()
-    : m_pFormView(&m_LogView),
-      m_pMsgBoxView(&m_LogView),
-      m_fnMessage([](const std::string& strKey) { return GetMessage(strKey); }) {}
+CNetChk_UploadMgr::CNetChk_UploadMgr(const NetChkUploadContext& context)
+    : m_pFormView(&m_LogView), m_pMsgBoxView(&m_LogView), m_Context(context) {}
 
 CNetChk_UploadMgr::~CNetChk_UploadMgr() {
   // A worker still running when the process ends must not write into the
@@ -194,38 +127,29 @@ void CNetChk_UploadMgr::SetViews(INetChk_CommitFormView* pForm, INetChk_MsgBoxVi
   m_pMsgBoxView = pMsgBox ? pMsgBox : &m_LogView;
 }
 
-void CNetChk_UploadMgr::SetMessageSource(MessageSource fnSource) {
-  if (fnSource)
-    m_fnMessage = std::move(fnSource);
-  else
-    m_fnMessage = [](const std::string& strKey) { return GetMessage(strKey); };
+std::string CNetChk_UploadMgr::Message(const char* szKey) const {
+  return m_Context.m_Resources.GetMessage(szKey);
 }
 
-std::string CNetChk_UploadMgr::Message(const char* szKey) const { return m_fnMessage(szKey); }
-
-uint32_t CNetChk_UploadMgr::FrameClockMs() {
+uint32_t CNetChk_UploadMgr::FrameClockMs() const {
   // Truncated toward zero to 64 bits, the low 32 bits kept.
-  return static_cast<uint32_t>(static_cast<int64_t>(g_NetChkGlobal.GetFPS().m_nTotalPassMS));
+  return static_cast<uint32_t>(static_cast<int64_t>(m_Context.m_FrameClock.m_nTotalPassMS));
 }
 
-std::string CNetChk_UploadMgr::FormatText(const std::string& strFormat, int nValue) {
-  return FormatOne(
-      strFormat, [](char c) { return std::strchr("diuxXoc", c) != nullptr; },
-      [nValue](const std::string& strSpec) {
-        char buffer[kMessageBufferSize];
-        std::snprintf(buffer, sizeof buffer, strSpec.c_str(), nValue);
-        return std::string(buffer);
-      });
-}
-
-std::string CNetChk_UploadMgr::FormatText(const std::string& strFormat, const char* szValue) {
-  return FormatOne(
-      strFormat, [](char c) { return c == 's'; },
-      [szValue](const std::string& strSpec) {
-        char buffer[kMessageBufferSize];
-        std::snprintf(buffer, sizeof buffer, strSpec.c_str(), szValue ? szValue : "");
-        return std::string(buffer);
-      });
+// The worker works on a copy of the report taken on the main thread.
+void CNetChk_UploadMgr::TakeReport(CNetChk_UploadJob& job) const {
+  const CNetChk_Config& config = m_Context.m_Config;
+  job.m_Fields.strUserName = config.m_strUserName;
+  job.m_Fields.strQuestionType = config.m_strQuestionType;
+  job.m_Fields.strServerName = config.m_strServerName;
+  job.m_Fields.strNetType = config.m_strNetType;
+  job.m_Fields.strDescription = config.m_strDescription;
+  job.m_Fields.strCheckContent = config.m_strCheckContent;
+  job.m_uPlatformAddr = config.m_uPlatformAddr;
+  job.m_nPort = config.m_nPort;
+  job.m_strPage = config.m_strPage;
+  job.m_strDomain = config.m_strDomain;
+  if (job.m_Fields.strNetType.empty()) job.m_strLookupUrl = CNetChk_CarrierQuery::ReadLookupUrl();
 }
 
 void CNetChk_UploadMgr::CutWorker() {
@@ -248,19 +172,8 @@ void CNetChk_UploadMgr::Start() {
   CutWorker();
 
   m_pEvent = std::make_shared<platform::Event>(true, false);
-  auto pJob = std::make_shared<CNetChk_UploadJob>(m_pEvent);
-  // The worker works on a copy of the report taken here, on the main thread.
-  pJob->m_Fields.strUserName = g_DetailInfo.m_strUserName;
-  pJob->m_Fields.strQuestionType = g_DetailInfo.m_strQuestionType;
-  pJob->m_Fields.strServerName = g_DetailInfo.m_strServerName;
-  pJob->m_Fields.strNetType = g_DetailInfo.m_strNetType;
-  pJob->m_Fields.strDescription = g_DetailInfo.m_strDescription;
-  pJob->m_Fields.strCheckContent = g_DetailInfo.m_strCheckContent;
-  pJob->m_uPlatformAddr = g_DetailInfo.m_uPlatformAddr;
-  pJob->m_nPort = g_DetailInfo.m_nPort;
-  pJob->m_strPage = g_DetailInfo.m_strPage;
-  pJob->m_strDomain = g_DetailInfo.m_strDomain;
-  if (pJob->m_Fields.strNetType.empty()) pJob->m_strLookupUrl = CNetChk_CarrierQuery::ReadLookupUrl();
+  auto pJob = std::make_shared<CNetChk_UploadJob>(m_pEvent, m_Context.m_Config);
+  TakeReport(*pJob);
 
   m_pJob = pJob;
   if (m_Thread.Start([pJob] { UploadThreadProc(pJob); })) {
@@ -273,7 +186,7 @@ void CNetChk_UploadMgr::Start() {
     pJob->MarkEnded();
   }
 
-  g_NetChkGlobal.SetActivityState(CNetChk_Global::kUploading);
+  m_Context.m_Activity.SetActivityState(INetChkActivity::kUploading);
   m_uStartTime = FrameClockMs();
 }
 
@@ -289,17 +202,17 @@ void CNetChk_UploadMgr::Update() {
     // Both sides as 32-bit unsigned numbers, so a frame clock that wraps
     // still gives the right difference and a negative limit counts as a very
     // long one.
-    if (uElapsed > static_cast<uint32_t>(g_DetailInfo.m_nUploadLimitMs)) {
+    if (uElapsed > static_cast<uint32_t>(m_Context.m_Config.m_nUploadLimitMs)) {
       Log(WL_ERROR, M_Logic, "上传时间太长，超过了上限，将终止。");
       Stop();
-      g_NetChkGlobal.SetActivityState(CNetChk_Global::kIdle);
+      m_Context.m_Activity.SetActivityState(INetChkActivity::kIdle);
       m_nResult = kFailed;
       ShowResult();
     }
     return;
   }
 
-  if (g_DetailInfo.m_byUploadDone == 0) {
+  if (m_Context.m_Config.m_byUploadDone == 0) {
     Log(WL_ERROR, M_Logic, "上传失败");
     m_nResult = kFailed;
   } else {
@@ -309,12 +222,12 @@ void CNetChk_UploadMgr::Update() {
   m_pJob.reset();
   m_Thread.Detach();
   m_uThreadId = 0;
-  g_NetChkGlobal.SetActivityState(CNetChk_Global::kIdle);
+  m_Context.m_Activity.SetActivityState(INetChkActivity::kIdle);
   ShowResult();
 }
 
 void CNetChk_UploadMgr::ParseResponse() {
-  const std::string& strReply = g_DetailInfo.m_strServerReply;
+  const std::string& strReply = m_Context.m_Config.m_strServerReply;
   Log(WL_WARNING, M_Logic, "平台返回数据为 %s", strReply.c_str());
   int nValue = 0;
   if (!CNetChk_UploadReply::FindRetValue(strReply, nValue)) {
@@ -348,11 +261,11 @@ void CNetChk_UploadMgr::ShowResult() {
   switch (m_nResult) {
     case kAccepted:
       if (m_pFormView->IsFormVisible()) m_pFormView->HideForm();
-      strText = FormatText(Message("Ntc_Uploade_Success"), m_nReturnValue);
+      strText = CNetChk_MessageFormat::Format(Message("Ntc_Uploade_Success"), m_nReturnValue);
       break;
     case kRepeatedIn10Min:
       if (m_pFormView->IsFormVisible()) m_pFormView->HideForm();
-      strText = FormatText(Message("Ntc_Uploade_IN10MIN"), m_nReturnValue);
+      strText = CNetChk_MessageFormat::Format(Message("Ntc_Uploade_IN10MIN"), m_nReturnValue);
       break;
     case kUnknownAccount:
       if (m_pFormView->IsFormVisible()) m_pFormView->SetFormState(true);
@@ -360,8 +273,7 @@ void CNetChk_UploadMgr::ShowResult() {
       break;
     default:
       if (m_pFormView->IsFormVisible()) m_pFormView->HideForm();
-      strText = FormatText(Message("Ntc_Uploade_Failed"),
-                           g_NetChkGlobal.GetCommandMgr().GetTargetFileName().c_str());
+      strText = CNetChk_MessageFormat::Format(Message("Ntc_Uploade_Failed"), m_strReportFile.c_str());
       break;
   }
   m_pMsgBoxView->ShowMsg(strText);

@@ -10,22 +10,36 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "KE_Kernal/misc/CKEKernal_FPS.h"
+#include "netcheck/common/CNetChk_Config.h"
+#include "netcheck/common/INetChkActivity.h"
+#include "netcheck/common/INetChkResources.h"
 #include "netcheck/platform_client/CNetChk_UploadLogView.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 
 class CNetChk_UploadJob;
 
+// What the uploader is handed at construction: the configuration record it
+// takes the report and the platform address from and writes the outcome into,
+// the activity state it drives, the message texts, and the frame clock its
+// time limit runs on.
+struct NetChkUploadContext {
+  CNetChk_Config& m_Config;
+  INetChkActivity& m_Activity;
+  const INetChkResources& m_Resources;
+  const CKEKernal_FPS& m_FrameClock;
+};
+
 class CNetChk_UploadMgr {
  public:
   enum Result { kAccepted = 0, kUnknownAccount = 1, kFailed = 2, kRepeatedIn10Min = 3 };
 
-  CNetChk_UploadMgr();
+  explicit CNetChk_UploadMgr(const NetChkUploadContext& context);
   virtual ~CNetChk_UploadMgr();
 
   // Starts a worker (cutting off one still running) and sets the activity
@@ -49,25 +63,17 @@ class CNetChk_UploadMgr {
   // The windows that show the outcome; null restores the logging view.
   void SetViews(INetChk_CommitFormView* pForm, INetChk_MsgBoxView* pMsgBox);
 
-  // Where the message texts come from (the string table by default).
-  using MessageSource = std::function<std::string(const std::string&)>;
-  void SetMessageSource(MessageSource fnSource);
-
-  // printf-style formatting of a message text with its one argument, cut at
-  // 2048 bytes. Only the first conversion that fits the argument takes it
-  // (%d %i %u %x %X %o %c for a number, %s for a text, with flags, width and
-  // precision); any other conversion is copied as it stands, so a damaged
-  // text in the table can never read a missing argument.
-  static std::string FormatText(const std::string& strFormat, int nValue);
-  static std::string FormatText(const std::string& strFormat, const char* szValue);
+  // The result file the failure message names (the engine's target file).
+  void SetReportFileName(const std::string& strName) { m_strReportFile = strName; }
 
   // The worker's procedure.
   static void UploadThreadProc(std::shared_ptr<CNetChk_UploadJob> pJob);
 
  private:
-  static uint32_t FrameClockMs();
+  uint32_t FrameClockMs() const;
   void CutWorker();
   std::string Message(const char* szKey) const;
+  void TakeReport(CNetChk_UploadJob& job) const;
 
   int m_nResult = kFailed;
   uint32_t m_uThreadId = 0;
@@ -82,5 +88,6 @@ class CNetChk_UploadMgr {
   CNetChk_UploadLogView m_LogView;
   INetChk_CommitFormView* m_pFormView;
   INetChk_MsgBoxView* m_pMsgBoxView;
-  MessageSource m_fnMessage;
+  NetChkUploadContext m_Context;
+  std::string m_strReportFile;
 };

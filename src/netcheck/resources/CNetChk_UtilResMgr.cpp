@@ -7,7 +7,6 @@
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Kernal/misc/KEKernal_MessageBox.h"
-#include "netcheck/app/CNetChk_Global.h"
 
 namespace {
 
@@ -102,8 +101,4 @@ void CNetChk_UtilResMgr::ShowMissingCtrlBox(const char* szCtrlName) {
   std::snprintf(szText, sizeof szText, "初始化窗口控件字体 找不到此子窗口 %s",
                 szCtrlName ? szCtrlName : "");
   KEKernal_ShowKernelBox(szText);
-}
-
-const std::string& GetMessage(const std::string& strKey) {
-  return g_NetChkGlobal.GetResMgr().GetMessage(strKey);
 }

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "netcheck/common/INetChkResources.h"
 #include "netcheck/resources/CNetChk_CtrlFontRecord.h"
 
-class CNetChk_UtilResMgr {
+class CNetChk_UtilResMgr : public INetChkResources {
  public:
   static constexpr const char* kMessageTable = "./config/sys/NetChk_string_def.csv";
   static constexpr const char* kCtrlFontTable = "./config/gui/NTWndCtrlFont.csv";
@@ -26,11 +27,11 @@ class CNetChk_UtilResMgr {
   bool LoadMessages();
 
   // The text of a message key, or the empty text.
-  const std::string& GetMessage(const std::string& strKey) const;
+  const std::string& GetMessage(const std::string& strKey) const override;
 
   // Quality thresholds: index 0 good, 1 fair, 2 overflow limit (0 = none).
-  const int* GetDelayThresholds() const { return m_nDelay; }
-  const int* GetLossThresholds() const { return m_nLoss; }
+  const int* GetDelayThresholds() const override { return m_nDelay; }
+  const int* GetLossThresholds() const override { return m_nLoss; }
 
   // All control-font records in file order, and those of one window (exact
   // name comparison), which the window applies to its children when built.
@@ -47,6 +48,3 @@ class CNetChk_UtilResMgr {
   int m_nLoss[3] = {0, 0, 0};
   std::map<std::string, std::string> m_mapMessages;
 };
-
-// GetMessage on the process-wide instance.
-const std::string& GetMessage(const std::string& strKey);

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "netcheck/app/CNetChk_Config.h"
+#include "netcheck/app/CNetChk_DetailInfo.h"
 #include "netcheck/app/CNetChk_Global.h"
 #include "netcheck/app/CNetChk_MainLoop.h"
 #include "platform/charset.h"
@@ -41,12 +41,10 @@ class MainWindowTest : public ::testing::Test {
       std::ofstream(target, std::ios::binary) << platform::Utf8ToGbk(text.str());
     }
     ASSERT_EQ(0, chdir(dir_.c_str()));
-    CNetChk_CommandMgr::SetModuleDirectoryForTest(dir_.string() + "/");
     // The old command table is chosen by the server segment.
     g_DetailInfo.m_strServerIP = "127.0.0.1";
   }
   void TearDown() override {
-    CNetChk_CommandMgr::SetModuleDirectoryForTest("");
     chdir("/");
     std::error_code ec;
     fs::remove_all(dir_, ec);

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "KE_Kernal/fileandpath/CTabFile.h"
-#include "LoopbackServer.h"
-#include "TestFolder.h"
+#include "support/LoopbackServer.h"
+#include "support/TempClientFolder.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ TEST(CarrierQueryTest, BracketRule) {
 }
 
 TEST(CarrierQueryTest, FirstMatchingRowDecides) {
-  TestFolder folder;
-  folder.WriteFile("config/sys/IP.csv", kTable);
+  TempClientFolder folder;
+  folder.WriteDataFile("config/sys/IP.csv", kTable);
   CTabFile table;
   ASSERT_TRUE(table.Load("./config/sys/IP.csv"));
   struct {
@@ -78,9 +78,9 @@ TEST(CarrierQueryTest, FirstMatchingRowDecides) {
 }
 
 TEST(CarrierQueryTest, RangeCellsAreSixtyFourBitNumbersCutToThirtyTwo) {
-  TestFolder folder;
+  TempClientFolder folder;
   // 4294967296 + 5 keeps the low bits 5; an empty start cell counts as 0.
-  folder.WriteFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n,4294967301,甲\n");
+  folder.WriteDataFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n,4294967301,甲\n");
   CTabFile table;
   ASSERT_TRUE(table.Load("./config/sys/IP.csv"));
   std::string strCarrier;
@@ -106,12 +106,12 @@ class LookupTest : public ::testing::Test {
     return strResult;
   }
 
-  TestFolder m_Folder;
+  TempClientFolder m_Folder;
   std::unique_ptr<LoopbackServer> m_pServer;
 };
 
 TEST_F(LookupTest, FindsTheCarrierOfTheExitAddress) {
-  m_Folder.WriteFile("config/sys/IP.csv", kTable);
+  m_Folder.WriteDataFile("config/sys/IP.csv", kTable);
   Serve(LoopbackServer::HttpAnswer("<html>您的IP是：[203.0.113.7] 来自：某地</html>"));
   EXPECT_EQ("中国电信", Query());
   const std::string strLog = m_Folder.LogText();
@@ -119,7 +119,7 @@ TEST_F(LookupTest, FindsTheCarrierOfTheExitAddress) {
   EXPECT_NE(std::string::npos,
             strLog.find("获得了玩家出口ip，为203.0.113.7，解析出来的数字为-889163513！"));
   EXPECT_NE(std::string::npos, strLog.find("该ip在ip段 -889163520 到 -889163265"));
-  EXPECT_FALSE(m_Folder.Exists("userip.txt"));
+  EXPECT_FALSE(TestFileExists(m_Folder.Data() + "/" + "userip.txt"));
   ASSERT_EQ(1u, m_pServer->Requests().size());
   EXPECT_EQ(0u, m_pServer->Requests()[0].find("GET /ip2city.asp HTTP/1.1\r\n"));
 }
@@ -138,8 +138,8 @@ TEST_F(LookupTest, PagesWithoutAUsableAddressGiveTheDefault) {
       {"[8.8.8.8]", nullptr},  // an address in no range
   };
   for (const auto& c : cases) {
-    TestFolder folder;
-    folder.WriteFile("config/sys/IP.csv", kTable);
+    TempClientFolder folder;
+    folder.WriteDataFile("config/sys/IP.csv", kTable);
     Serve(LoopbackServer::HttpAnswer(c.strPage));
     EXPECT_EQ("其他", Query()) << c.strPage;
     const std::string strLog = folder.LogText();
@@ -148,7 +148,7 @@ TEST_F(LookupTest, PagesWithoutAUsableAddressGiveTheDefault) {
     else
       EXPECT_EQ(std::string::npos, strLog.find("[WL_ERROR]")) << c.strPage << strLog;
     EXPECT_EQ(std::string::npos, strLog.find("该ip在ip段")) << c.strPage;
-    EXPECT_FALSE(folder.Exists("userip.txt")) << c.strPage;
+    EXPECT_FALSE(TestFileExists(folder.Data() + "/" + "userip.txt")) << c.strPage;
   }
 }
 
@@ -160,17 +160,17 @@ TEST_F(LookupTest, FailedDownloadsGiveTheDefault) {
       LoopbackServer::HttpAnswer(strBig + "[203.0.113.7]"),  // a runaway page
   };
   for (const std::string& strAnswer : answers) {
-    TestFolder folder;
-    folder.WriteFile("config/sys/IP.csv", kTable);
+    TempClientFolder folder;
+    folder.WriteDataFile("config/sys/IP.csv", kTable);
     Serve(strAnswer);
     EXPECT_EQ("其他", Query());
     EXPECT_NE(std::string::npos, folder.LogText().find("下载临时ip文件失败！"));
-    EXPECT_FALSE(folder.Exists("userip.txt"));
+    EXPECT_FALSE(TestFileExists(folder.Data() + "/" + "userip.txt"));
   }
 }
 
 TEST_F(LookupTest, LargePageWithinTheLimitIsRead) {
-  m_Folder.WriteFile("config/sys/IP.csv", kTable);
+  m_Folder.WriteDataFile("config/sys/IP.csv", kTable);
   Serve(LoopbackServer::HttpAnswer(std::string(1024 * 1024, 'x') + "[10.2.0.1]"));
   EXPECT_EQ("中国联通", Query());
 }
@@ -183,7 +183,7 @@ TEST_F(LookupTest, MissingTableSkipsTheDownload) {
 }
 
 TEST_F(LookupTest, HeaderOnlyTableStillFetchesThePage) {
-  m_Folder.WriteFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n");
+  m_Folder.WriteDataFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n");
   Serve(LoopbackServer::HttpAnswer("[203.0.113.7]"));
   EXPECT_EQ("其他", Query());
   EXPECT_EQ(1u, m_pServer->Requests().size());
@@ -191,18 +191,18 @@ TEST_F(LookupTest, HeaderOnlyTableStillFetchesThePage) {
 }
 
 TEST_F(LookupTest, ReadOnlyLeftoverPageFileIsReplacedAndDeleted) {
-  m_Folder.WriteFile("config/sys/IP.csv", kTable);
-  m_Folder.WriteFile("userip.txt", "old");
-  ::chmod((m_Folder.Path() + "/userip.txt").c_str(), 0444);
+  m_Folder.WriteDataFile("config/sys/IP.csv", kTable);
+  m_Folder.WriteDataFile("userip.txt", "old");
+  ::chmod((m_Folder.Data() + "/userip.txt").c_str(), 0444);
   Serve(LoopbackServer::HttpAnswer("[10.2.0.1]"));
   // Whether or not the read-only file can be written over, the lookup ends
   // with no page file left behind.
   Query();
-  EXPECT_FALSE(m_Folder.Exists("userip.txt"));
+  EXPECT_FALSE(TestFileExists(m_Folder.Data() + "/" + "userip.txt"));
 }
 
 TEST_F(LookupTest, AbortEndsAStalledDownload) {
-  m_Folder.WriteFile("config/sys/IP.csv", kTable);
+  m_Folder.WriteDataFile("config/sys/IP.csv", kTable);
   LoopbackServer server([&server](int, const std::string&) {
     while (!server.Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   });
@@ -222,12 +222,12 @@ TEST_F(LookupTest, AbortEndsAStalledDownload) {
   EXPECT_LT(spent, std::chrono::seconds(5));
   // The abort stops an upload, which ends silently.
   EXPECT_EQ(std::string::npos, m_Folder.LogText().find("下载临时ip文件失败！"));
-  EXPECT_FALSE(m_Folder.Exists("userip.txt"));
+  EXPECT_FALSE(TestFileExists(m_Folder.Data() + "/" + "userip.txt"));
 }
 
 TEST_F(LookupTest, LookupUrlComesFromTheIniOrTheBuild) {
   EXPECT_EQ(CNetChk_CarrierQuery::GetDefaultLookupUrl(), CNetChk_CarrierQuery::ReadLookupUrl());
-  m_Folder.WriteFile("netcheck.ini", "[netcheck]\r\nIpLookupUrl=http://127.0.0.1:1/ip2city.asp\r\n");
+  m_Folder.WriteDataFile("netcheck.ini", "[netcheck]\r\nIpLookupUrl=http://127.0.0.1:1/ip2city.asp\r\n");
   EXPECT_EQ("http://127.0.0.1:1/ip2city.asp", CNetChk_CarrierQuery::ReadLookupUrl());
 }
 

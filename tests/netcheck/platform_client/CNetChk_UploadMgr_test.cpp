@@ -9,11 +9,9 @@
 #include <memory>
 #include <thread>
 
-#include "LoopbackServer.h"
-#include "TestFolder.h"
-#include "UploadTestSupport.h"
-#include "netcheck/app/CNetChk_Config.h"
-#include "netcheck/app/CNetChk_Global.h"
+#include "support/LoopbackServer.h"
+#include "support/TempClientFolder.h"
+#include "support/UploadTestSupport.h"
 
 namespace {
 
@@ -36,14 +34,14 @@ const char kExpectedRequest[] =
     "&CheckContent=line1+%40%40%40line2+%40%40%40";
 
 std::string FailedMessage() {
-  return "上报失败，结果在" + g_NetChkGlobal.GetCommandMgr().GetTargetFileName();
+  return "上报失败，结果在";
 }
 
 class UploadMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseRecording(m_Mgr, m_Views);
-    g_NetChkGlobal.GetFPS().m_nTotalPassMS = 5000.0;
+    m_Mgr.SetViews(&m_Views, &m_Views);
+    m_Seams.m_FPS.m_nTotalPassMS = 5000.0;
   }
   void TearDown() override { m_Mgr.Shutdown(); }
 
@@ -51,23 +49,23 @@ class UploadMgrTest : public ::testing::Test {
   void Answer(const std::string& strReply) {
     m_pServer.reset(new LoopbackServer(
         [strReply](int fd, const std::string&) { LoopbackServer::SendAll(fd, strReply); }));
-    SetUpSettings(m_pServer->Port());
+    SetUpSettings(m_Seams.m_Config, m_pServer->Port());
   }
 
   void RunUpload() {
     m_Mgr.Start();
-    EXPECT_EQ(CNetChk_Global::kUploading, g_NetChkGlobal.GetActivityState());
-    DriveUntilIdle(m_Mgr, 20s);
+    EXPECT_EQ(INetChkActivity::kUploading, m_Seams.m_Activity.m_eState);
+    DriveUntilIdle(m_Mgr, m_Seams.m_FPS, 20s);
     ASSERT_FALSE(m_Mgr.IsRunning());
-    EXPECT_EQ(CNetChk_Global::kIdle, g_NetChkGlobal.GetActivityState());
+    EXPECT_EQ(INetChkActivity::kIdle, m_Seams.m_Activity.m_eState);
   }
 
   // Runs an upload whose worker fails: the done flag drops to 0, the
   // failure line and szWorkerLine are logged and the failure message shows.
   void ExpectWorkerFailure(const char* szWorkerLine) {
-    g_DetailInfo.m_byUploadDone = 1;
+    m_Seams.m_Config.m_byUploadDone = 1;
     RunUpload();
-    EXPECT_EQ(0, g_DetailInfo.m_byUploadDone);
+    EXPECT_EQ(0, m_Seams.m_Config.m_byUploadDone);
     EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
     EXPECT_EQ((std::vector<std::string>{"hide", "msg:" + FailedMessage()}), m_Views.m_vecCalls);
     const std::string strLog = m_Folder.LogText();
@@ -75,9 +73,10 @@ class UploadMgrTest : public ::testing::Test {
     EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Logic]上传失败")) << strLog;
   }
 
-  TestFolder m_Folder;
+  TempClientFolder m_Folder;
   RecordingViews m_Views;
-  CNetChk_UploadMgr m_Mgr;
+  UploadSeams m_Seams;
+  CNetChk_UploadMgr m_Mgr{m_Seams.Context()};
   std::unique_ptr<LoopbackServer> m_pServer;
 };
 
@@ -89,8 +88,8 @@ TEST_F(UploadMgrTest, AcceptedReportSendsTheExactRequest) {
 
   ASSERT_EQ(1u, m_pServer->Requests().size());
   EXPECT_EQ(kExpectedRequest, m_pServer->Requests()[0]);
-  EXPECT_EQ(1, g_DetailInfo.m_byUploadDone);
-  EXPECT_EQ(strReply, g_DetailInfo.m_strServerReply);
+  EXPECT_EQ(1, m_Seams.m_Config.m_byUploadDone);
+  EXPECT_EQ(strReply, m_Seams.m_Config.m_strServerReply);
   EXPECT_EQ(CNetChk_UploadMgr::kAccepted, m_Mgr.GetResult());
   EXPECT_EQ(12345, m_Mgr.GetReturnValue());
   EXPECT_EQ((std::vector<std::string>{"hide", "msg:上报成功，编号12345"}), m_Views.m_vecCalls);
@@ -135,17 +134,17 @@ TEST_F(UploadMgrTest, RepliesMapToResults) {
        "解析返回数据失败，没有找到{ret=xxx}！"},
   };
   for (const auto& c : cases) {
-    TestFolder folder;
+    TempClientFolder folder;
     RecordingViews views;
-    CNetChk_UploadMgr mgr;
-    UseRecording(mgr, views);
+    CNetChk_UploadMgr mgr(m_Seams.Context());
+    mgr.SetViews(&views, &views);
     Answer(c.strReply);
     mgr.Start();
-    DriveUntilIdle(mgr, 20s);
+    DriveUntilIdle(mgr, m_Seams.m_FPS, 20s);
     EXPECT_EQ(c.nResult, mgr.GetResult()) << c.strReply;
     EXPECT_EQ(c.vecCalls, views.m_vecCalls) << c.strReply;
     EXPECT_NE(std::string::npos, folder.LogText().find(c.szLogLine)) << c.strReply;
-    EXPECT_EQ(1, g_DetailInfo.m_byUploadDone) << c.strReply;
+    EXPECT_EQ(1, m_Seams.m_Config.m_byUploadDone) << c.strReply;
     mgr.Shutdown();
   }
 }
@@ -178,9 +177,9 @@ TEST_F(UploadMgrTest, ReplyInOneBytePiecesIsReadAsOneText) {
       std::this_thread::sleep_for(2ms);
     }
   }));
-  SetUpSettings(m_pServer->Port());
+  SetUpSettings(m_Seams.m_Config, m_pServer->Port());
   RunUpload();
-  EXPECT_EQ(strReply, g_DetailInfo.m_strServerReply);
+  EXPECT_EQ(strReply, m_Seams.m_Config.m_strServerReply);
   EXPECT_EQ(42, m_Mgr.GetReturnValue());
   EXPECT_GE(CountOf(m_Folder.LogText(), "接收数据，recevbuf"), 2);
 }
@@ -198,7 +197,7 @@ TEST_F(UploadMgrTest, ReplyOverManyChunksAndTenMegabytes) {
     testing::internal::CaptureStdout();  // one console line per chunk
     RunUpload();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(strReply.size(), g_DetailInfo.m_strServerReply.size());
+    EXPECT_EQ(strReply.size(), m_Seams.m_Config.m_strServerReply.size());
     EXPECT_EQ(nExpected++, m_Mgr.GetReturnValue());
   }
 }
@@ -206,12 +205,12 @@ TEST_F(UploadMgrTest, ReplyOverManyChunksAndTenMegabytes) {
 TEST_F(UploadMgrTest, ZeroByteInAChunkEndsThatChunksText) {
   Answer(std::string("{ret=3}\0hidden", 14) + "!");
   RunUpload();
-  EXPECT_EQ("{ret=3}", g_DetailInfo.m_strServerReply);
+  EXPECT_EQ("{ret=3}", m_Seams.m_Config.m_strServerReply);
   EXPECT_EQ(3, m_Mgr.GetReturnValue());
 }
 
 TEST_F(UploadMgrTest, RefusedConnectionFails) {
-  SetUpSettings(LoopbackServer::ClosedPort());
+  SetUpSettings(m_Seams.m_Config, LoopbackServer::ClosedPort());
   ExpectWorkerFailure("[WL_ERROR] [M_Common]连接请求失败，错误码[111]");
   EXPECT_EQ(std::string::npos, m_Folder.LogText().find("创建连接成功！"));
 }
@@ -225,7 +224,7 @@ TEST_F(UploadMgrTest, ConnectionResetDuringTheReplyFails) {
     const linger reset = {1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   }));
-  SetUpSettings(m_pServer->Port());
+  SetUpSettings(m_Seams.m_Config, m_pServer->Port());
   ExpectWorkerFailure("[WL_ERROR] [M_Common]接收数据失败，错误代码 104");
   EXPECT_EQ(std::string::npos, m_Folder.LogText().find("得到返回数据中ret="));
 }
@@ -251,23 +250,23 @@ class StallingServer {
 
 TEST_F(UploadMgrTest, TimeLimitIsCountedOnTheFrameClock) {
   StallingServer stall;
-  SetUpSettings(stall.Server().Port());
-  g_DetailInfo.m_nUploadLimitMs = 1000;
+  SetUpSettings(m_Seams.m_Config, stall.Server().Port());
+  m_Seams.m_Config.m_nUploadLimitMs = 1000;
   // Starting just below the 32-bit wrap of the frame clock.
   const double dStart = 4294967295.0 - 300.0;
-  g_NetChkGlobal.GetFPS().m_nTotalPassMS = dStart;
+  m_Seams.m_FPS.m_nTotalPassMS = dStart;
   m_Mgr.Start();
   while (stall.Connections() == 0) std::this_thread::sleep_for(5ms);
 
-  g_NetChkGlobal.GetFPS().m_nTotalPassMS = dStart + 1000.0;  // exactly the limit
+  m_Seams.m_FPS.m_nTotalPassMS = dStart + 1000.0;  // exactly the limit
   m_Mgr.Update();
   EXPECT_TRUE(m_Mgr.IsRunning());
   EXPECT_TRUE(m_Views.m_vecCalls.empty());
 
-  g_NetChkGlobal.GetFPS().m_nTotalPassMS = dStart + 1001.0;
+  m_Seams.m_FPS.m_nTotalPassMS = dStart + 1001.0;
   m_Mgr.Update();
   EXPECT_FALSE(m_Mgr.IsRunning());
-  EXPECT_EQ(CNetChk_Global::kIdle, g_NetChkGlobal.GetActivityState());
+  EXPECT_EQ(INetChkActivity::kIdle, m_Seams.m_Activity.m_eState);
   EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
   EXPECT_EQ((std::vector<std::string>{"hide", "msg:" + FailedMessage()}), m_Views.m_vecCalls);
   EXPECT_NE(std::string::npos,
@@ -276,12 +275,12 @@ TEST_F(UploadMgrTest, TimeLimitIsCountedOnTheFrameClock) {
 
 TEST_F(UploadMgrTest, StalledServerNeverBlocksTheMainThreadAndIsCutOff) {
   StallingServer stall;
-  SetUpSettings(stall.Server().Port());
-  g_DetailInfo.m_nUploadLimitMs = 300;
-  g_DetailInfo.m_byUploadDone = 0xAB;
-  g_DetailInfo.m_strServerReply = "before";
+  SetUpSettings(m_Seams.m_Config, stall.Server().Port());
+  m_Seams.m_Config.m_nUploadLimitMs = 300;
+  m_Seams.m_Config.m_byUploadDone = 0xAB;
+  m_Seams.m_Config.m_strServerReply = "before";
   m_Mgr.Start();
-  const auto longest = DriveUntilIdle(m_Mgr, 20s);
+  const auto longest = DriveUntilIdle(m_Mgr, m_Seams.m_FPS, 20s);
   EXPECT_FALSE(m_Mgr.IsRunning());
   EXPECT_LT(longest, 250ms);
   EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
@@ -290,8 +289,8 @@ TEST_F(UploadMgrTest, StalledServerNeverBlocksTheMainThreadAndIsCutOff) {
   // and the cut-off worker logs nothing more.
   stall.Release();
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(0xAB, g_DetailInfo.m_byUploadDone);
-  EXPECT_EQ("before", g_DetailInfo.m_strServerReply);
+  EXPECT_EQ(0xAB, m_Seams.m_Config.m_byUploadDone);
+  EXPECT_EQ("before", m_Seams.m_Config.m_strServerReply);
   EXPECT_EQ(1u, m_Views.m_vecMessages.size());
   const std::string strLog = m_Folder.LogText();
   const char szLimitLine[] = "上传时间太长，超过了上限，将终止。\r\n";
@@ -312,22 +311,22 @@ TEST_F(UploadMgrTest, NewStartCutsOffTheRunningWorker) {
       LoopbackServer::SendAll(fd, "{ret=2002}");
     }
   });
-  SetUpSettings(server.Port());
+  SetUpSettings(m_Seams.m_Config, server.Port());
   m_Mgr.Start();
   while (nConnection.load() == 0) std::this_thread::sleep_for(5ms);
   m_Mgr.Start();
-  DriveUntilIdle(m_Mgr, 20s);
+  DriveUntilIdle(m_Mgr, m_Seams.m_FPS, 20s);
   std::this_thread::sleep_for(300ms);
   m_Mgr.Update();
   EXPECT_EQ(CNetChk_UploadMgr::kAccepted, m_Mgr.GetResult());
   EXPECT_EQ(2002, m_Mgr.GetReturnValue());
-  EXPECT_EQ("{ret=2002}", g_DetailInfo.m_strServerReply);
+  EXPECT_EQ("{ret=2002}", m_Seams.m_Config.m_strServerReply);
   EXPECT_EQ((std::vector<std::string>{"上报成功，编号2002"}), m_Views.m_vecMessages);
 }
 
 TEST_F(UploadMgrTest, ShutdownCutsOffAnUploadWithoutShowingAnything) {
   StallingServer stall;
-  SetUpSettings(stall.Server().Port());
+  SetUpSettings(m_Seams.m_Config, stall.Server().Port());
   m_Mgr.Start();
   while (stall.Connections() == 0) std::this_thread::sleep_for(5ms);
   const auto start = std::chrono::steady_clock::now();
@@ -339,15 +338,15 @@ TEST_F(UploadMgrTest, ShutdownCutsOffAnUploadWithoutShowingAnything) {
 }
 
 TEST_F(UploadMgrTest, CarrierIsLookedUpOncePerProcess) {
-  m_Folder.WriteFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n2130706432,2147483647,中国电信\n");
+  m_Folder.WriteDataFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n2130706432,2147483647,中国电信\n");
   m_pServer.reset(new LoopbackServer([](int fd, const std::string& strRequest) {
     if (strRequest.compare(0, 4, "GET ") == 0)
       LoopbackServer::SendAll(fd, LoopbackServer::HttpAnswer("您的IP是：[127.0.0.1]"));
     else
       LoopbackServer::SendAll(fd, "{ret=1}");
   }));
-  SetUpSettings(m_pServer->Port(), "");
-  m_Folder.WriteFile("netcheck.ini", "[netcheck]\nIpLookupUrl=http://127.0.0.1:" +
+  SetUpSettings(m_Seams.m_Config, m_pServer->Port(), "");
+  m_Folder.WriteDataFile("netcheck.ini", "[netcheck]\nIpLookupUrl=http://127.0.0.1:" +
                                          std::to_string(m_pServer->Port()) + "/ip2city.asp\n");
   RunUpload();
   RunUpload();
@@ -356,18 +355,18 @@ TEST_F(UploadMgrTest, CarrierIsLookedUpOncePerProcess) {
   EXPECT_EQ(0u, requests[0].find("GET /ip2city.asp"));
   EXPECT_EQ(kExpectedRequest, requests[1]);
   EXPECT_EQ(kExpectedRequest, requests[2]);
-  EXPECT_EQ("中国电信", g_DetailInfo.m_strNetType);
+  EXPECT_EQ("中国电信", m_Seams.m_Config.m_strNetType);
 }
 
 TEST_F(UploadMgrTest, TimeLimitDuringTheLookupCutsTheDownloadOff) {
-  m_Folder.WriteFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n2130706432,2147483647,中国电信\n");
+  m_Folder.WriteDataFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n2130706432,2147483647,中国电信\n");
   LoopbackServer lookup([&lookup](int, const std::string&) {
     while (!lookup.Stopping()) std::this_thread::sleep_for(5ms);
   });
   Answer("{ret=1}");
-  SetUpSettings(m_pServer->Port(), "");
-  g_DetailInfo.m_nUploadLimitMs = 300;
-  m_Folder.WriteFile("netcheck.ini", "[netcheck]\nIpLookupUrl=http://127.0.0.1:" +
+  SetUpSettings(m_Seams.m_Config, m_pServer->Port(), "");
+  m_Seams.m_Config.m_nUploadLimitMs = 300;
+  m_Folder.WriteDataFile("netcheck.ini", "[netcheck]\nIpLookupUrl=http://127.0.0.1:" +
                                          std::to_string(lookup.Port()) + "/ip2city.asp\n");
   RunUpload();
   EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
@@ -375,15 +374,15 @@ TEST_F(UploadMgrTest, TimeLimitDuringTheLookupCutsTheDownloadOff) {
   // for never reaches the settings, which keep the default carrier, and its
   // report is never sent.
   std::this_thread::sleep_for(1500ms);
-  EXPECT_EQ("其他", g_DetailInfo.m_strNetType);
+  EXPECT_EQ("其他", m_Seams.m_Config.m_strNetType);
   ASSERT_EQ(1u, lookup.Requests().size());
   EXPECT_EQ(0u, lookup.Requests()[0].find("GET /ip2city.asp"));
   EXPECT_TRUE(m_pServer->Requests().empty());
-  EXPECT_FALSE(m_Folder.Exists("userip.txt"));
+  EXPECT_FALSE(TestFileExists(m_Folder.Data() + "/" + "userip.txt"));
   EXPECT_EQ(std::string::npos, m_Folder.LogText().find("下载临时ip文件失败！"));
 
   // The next upload does not look the carrier up again.
-  g_DetailInfo.m_nUploadLimitMs = 180000;
+  m_Seams.m_Config.m_nUploadLimitMs = 180000;
   RunUpload();
   EXPECT_EQ(CNetChk_UploadMgr::kAccepted, m_Mgr.GetResult());
   EXPECT_EQ(1u, lookup.Requests().size());
@@ -393,9 +392,9 @@ TEST_F(UploadMgrTest, TimeLimitDuringTheLookupCutsTheDownloadOff) {
 
 TEST_F(UploadMgrTest, FailedLookupStillSendsTheDefaultCarrier) {
   Answer("{ret=1}");
-  SetUpSettings(m_pServer->Port(), "");  // and no IP.csv in the folder
+  SetUpSettings(m_Seams.m_Config, m_pServer->Port(), "");  // and no IP.csv in the folder
   RunUpload();
-  EXPECT_EQ("其他", g_DetailInfo.m_strNetType);
+  EXPECT_EQ("其他", m_Seams.m_Config.m_strNetType);
   ASSERT_EQ(1u, m_pServer->Requests().size());
   EXPECT_NE(std::string::npos,
             m_pServer->Requests()[0].find("&NetType=%E5%85%B6%E4%BB%96&"));

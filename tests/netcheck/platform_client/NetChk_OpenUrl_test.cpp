@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "TestFolder.h"
+#include "support/TempClientFolder.h"
 
 namespace {
 
@@ -59,17 +59,17 @@ class FakeDesktop {
 const char kUrl[] = "http://127.0.0.1/a?b=1&c=$(touch x);y";
 
 TEST(OpenUrlTest, DesktopHandlerOpensTheAddress) {
-  TestFolder folder;
-  FakeDesktop desktop(folder.Path());
+  TempClientFolder folder;
+  FakeDesktop desktop(folder.Data());
   desktop.AddProgram("xdg-open", 0);
-  EXPECT_TRUE(OpenUrlWithBrowser(kUrl, folder.Path() + "/bin/no-browser"));
+  EXPECT_TRUE(OpenUrlWithBrowser(kUrl, folder.Data() + "/bin/no-browser"));
   EXPECT_EQ(std::string(kUrl) + "\n", desktop.ArgsOf("xdg-open"));
-  EXPECT_FALSE(folder.Exists("x"));
+  EXPECT_FALSE(TestFileExists(folder.Data() + "/" + "x"));
 }
 
 TEST(OpenUrlTest, FallsBackToTheFixedBrowser) {
-  TestFolder folder;
-  FakeDesktop desktop(folder.Path());
+  TempClientFolder folder;
+  FakeDesktop desktop(folder.Data());
   desktop.AddProgram("xdg-open", 3);
   const std::string strBrowser = desktop.AddProgram("browser", 0);
   EXPECT_TRUE(OpenUrlWithBrowser(kUrl, strBrowser));
@@ -78,9 +78,9 @@ TEST(OpenUrlTest, FallsBackToTheFixedBrowser) {
 }
 
 TEST(OpenUrlTest, FailureLogsTheWholeCommandLine) {
-  TestFolder folder;
-  FakeDesktop desktop(folder.Path());  // no xdg-open at all
-  const std::string strBrowser = folder.Path() + "/bin/no-browser";
+  TempClientFolder folder;
+  FakeDesktop desktop(folder.Data());  // no xdg-open at all
+  const std::string strBrowser = folder.Data() + "/bin/no-browser";
   EXPECT_FALSE(OpenUrlWithBrowser("http://127.0.0.1/", strBrowser));
   EXPECT_NE(std::string::npos,
             folder.LogText().find("[WL_ERROR] [M_Logic]打开url[" + strBrowser +

@@ -1,3 +1,0 @@
-#include "netcheck/app/CNetChk_Config.h"
-
-CNetChk_Config g_DetailInfo;

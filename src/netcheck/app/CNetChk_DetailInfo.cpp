@@ -1,0 +1,3 @@
+#include "netcheck/app/CNetChk_DetailInfo.h"
+
+CNetChk_Config g_DetailInfo;

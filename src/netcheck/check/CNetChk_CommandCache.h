@@ -1,0 +1,30 @@
+// The command list's container key and allowed programs (netcheck.ini), and
+// the encrypted cache net_check.xml in the executable's folder.
+#pragma once
+
+#include <string>
+
+class CNetChk_CommandCache {
+ public:
+  // Reads the container key (CommandListKey) and the allowed programs
+  // (CommandAllowList) from section "netcheck" of .\netcheck.ini. False when
+  // no usable key (32 bytes or more) is configured.
+  bool LoadSettings();
+  const std::string& GetAllowList() const { return m_strAllowList; }
+
+  // The container of CNetChk_CryptContainer with the configured key. Encrypt
+  // gives "" without a key. Decrypt gives "" for a container of a wrong size
+  // (with a line on the error stream) or without a key, and throws
+  // std::out_of_range when the length word claims more than the blocks hold.
+  std::string Encrypt(const std::string& strPlain) const;
+  std::string Decrypt(const std::string& strCipher) const;
+
+  // The plain list of the cache file, "" when it cannot be read or opened.
+  std::string Load(const std::string& strModuleDir) const;
+  // Seals the plain list into the cache file; failures are logged.
+  void Save(const std::string& strModuleDir, const std::string& strXml) const;
+
+ private:
+  std::string m_strContainerKey;  // first 32 bytes of CommandListKey, "" = none
+  std::string m_strAllowList;
+};

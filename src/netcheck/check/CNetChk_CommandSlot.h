@@ -1,0 +1,49 @@
+// One execution slot of the runner: the child process of a batch file, the
+// pipe its output goes into with the worker draining it, and the figures the
+// ping reader took from it. The slot closes its own ends; a child still
+// running when the slot goes away is ended quietly.
+#pragma once
+
+#include <string>
+
+#include "netcheck/check/CNetChk_Judge.h"
+#include "platform/process.h"
+
+class CNetChk_CommandSlot {
+ public:
+  explicit CNetChk_CommandSlot(int nIndex) : m_nIndex(nIndex) {}
+  ~CNetChk_CommandSlot();
+  CNetChk_CommandSlot(const CNetChk_CommandSlot&) = delete;
+  CNetChk_CommandSlot& operator=(const CNetChk_CommandSlot&) = delete;
+
+  // A fresh pipe with its draining worker; failures are logged and leave the
+  // slot without a pipe (the child then starts without an output).
+  void OpenPipe();
+  // Stops the worker, closes both pipe ends and releases the child.
+  void ClosePipe();
+
+  // Starts the batch file on the slot's pipe. False with
+  // platform::GetLastError() set.
+  bool Launch(const std::string& strBatchFile);
+
+  bool HasChild() const { return m_ProcessInfo.hProcess >= 0; }
+  bool HasEnded() const;
+  // Ends whatever the child left running and closes its handle.
+  void ReleaseProcess();
+  // The stop button's part: ends a child that still runs (logged); nothing
+  // for one that has ended.
+  void EndRunningChild();
+
+  // The child's output (GBK) cut to uMaxBytes. False with
+  // platform::GetLastError() set when nothing was being drained.
+  bool TakeOutput(size_t uMaxBytes, std::string& strOut);
+
+  NetChkMeasurement m_Measurement;
+
+ private:
+  int m_nIndex;
+  int m_hPipeRead = -1;
+  int m_hPipeWrite = -1;
+  platform::PipeCollector m_PipeOutput;
+  platform::ProcessInformation m_ProcessInfo;
+};

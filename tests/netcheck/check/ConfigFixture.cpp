@@ -1,0 +1,29 @@
+#include "netcheck/check/ConfigFixture.h"
+
+#include <cstdlib>
+
+#include "netcheck/check/CNetChk_CryptContainer.h"
+
+const char* const ConfigFixture::kKey = "AirfdPcskwwoqIwtiKsiyvHvpPqtrrbF";
+
+ConfigFixture::ConfigFixture() {
+  // Kernel boxes answer "ignore" and print to the error stream.
+  setenv("KORU_MSGBOX_ANSWER", "ignore", 1);
+  WriteIni(std::string("[netcheck]\r\nCommandListKey=") + kKey + "\r\n");
+  config_.m_strServerName = "一区";
+  config_.m_strServerIP = "1.2.3.4";
+}
+
+NetChkEngineContext ConfigFixture::Context() {
+  return NetChkEngineContext{config_, report_, activity_, resources_, client_};
+}
+
+void ConfigFixture::WriteUpdateUrls(const std::string& elements) {
+  WriteClientFile("patch/update_url.xml", "<?xml version=\"1.0\"?>\n<update>\n" + elements + "</update>\n");
+}
+
+std::string ConfigFixture::Seal(const std::string& plain) {
+  std::string sealed;
+  CNetChk_CryptContainer::Seal(plain, kKey, sealed);
+  return sealed;
+}
