@@ -1,0 +1,49 @@
+// The few drawing operations the window tree needs, in the window tree's own
+// terms (root pixels, texel rectangles, GBK text). They go to the drawing
+// backend's render system when one exists; without one (tests of the tree
+// alone) they draw nothing and textures cannot be had.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "KE_GUI/core/OrbTypes.h"
+
+class CKERenderer_Texture;
+class CKERenderer_FontFace;
+
+namespace OrbGui {
+
+class COrbDraw {
+ public:
+  // Texture of a file, loaded once per path; null when it cannot be had.
+  static CKERenderer_Texture* GetTexture(const std::string& strFile);
+  static void ReleaseTexture(CKERenderer_Texture* pTexture);
+  static bool GetTextureSize(CKERenderer_Texture* pTexture, int& nWidth, int& nHeight);
+  // Copies the texture's pixels (32-bit ARGB, row by row); false when the
+  // texture cannot be read.
+  static bool ReadTexturePixels(CKERenderer_Texture* pTexture, std::vector<uint32_t>& vecPixels,
+                                int& nWidth, int& nHeight);
+
+  // One quad: the destination rectangle in root pixels, the source in texels
+  // (ignored without texture), tint, draw mode and rotation in radians.
+  static void DrawQuad(const OrbRect& rcDest, CKERenderer_Texture* pTexture,
+                       const OrbRectF& rcSource, uint32_t uColour, int nMode, float fAngle = 0.f);
+
+  static CKERenderer_FontFace* CreateFontFace(const char* szPath, int nPixelSize);
+  static void ReleaseFontFace(CKERenderer_FontFace* pFace);
+  // Width in pixels of a GBK text drawn with the face.
+  static int MeasureText(CKERenderer_FontFace* pFace, const std::string& strText);
+  // Draws a GBK text laid out from (x, y) in root pixels, clipped to rcClip
+  // unless bNoClip; bCentre centres it in rcClip instead.
+  static void DrawText(CKERenderer_FontFace* pFace, const std::string& strText, int x, int y,
+                       const OrbRect& rcClip, bool bCentre, bool bNoClip, uint32_t uColour,
+                       uint32_t uEdgeColour, int nEdgeMode);
+
+  // The off-screen target of fading windows.
+  static bool BeginTarget();
+  static void EndTargetAndDraw(int nAlpha);
+};
+
+}  // namespace OrbGui
