@@ -58,10 +58,9 @@ std::string_view Unquote(std::string_view v) {
 }
 
 // Finds the value of key in the first section named section; false when the
-// file, the section or the key is missing.
-bool FindValue(const char* section, const char* key, const char* gbkPath, std::string* value) {
-  std::string text;
-  if (!section || !key || !gbkPath || !ReadFileBytes(gbkPath, text)) return false;
+// section or the key is missing.
+bool FindValue(std::string_view text, const char* section, const char* key, std::string* value) {
+  if (!section || !key) return false;
   std::string_view rest(text);
   if (rest.size() >= 3 && rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
 
@@ -91,12 +90,28 @@ bool FindValue(const char* section, const char* key, const char* gbkPath, std::s
   return false;
 }
 
+// The whole file, or an empty text when it cannot be read.
+std::string ReadIniFile(const char* gbkPath) {
+  std::string text;
+  if (!gbkPath || !ReadFileBytes(gbkPath, text)) text.clear();
+  return text;
+}
+
 }  // namespace
 
 std::string GetPrivateProfileString(const char* section, const char* key, const char* def,
                                     size_t bufferSize, const char* gbkPath) {
+  return GetProfileStringFromBytes(ReadIniFile(gbkPath), section, key, def, bufferSize);
+}
+
+int GetPrivateProfileInt(const char* section, const char* key, int def, const char* gbkPath) {
+  return GetProfileIntFromBytes(ReadIniFile(gbkPath), section, key, def);
+}
+
+std::string GetProfileStringFromBytes(std::string_view iniBytes, const char* section,
+                                      const char* key, const char* def, size_t bufferSize) {
   std::string value;
-  if (!FindValue(section, key, gbkPath, &value)) {
+  if (!FindValue(iniBytes, section, key, &value)) {
     std::string_view d = def ? def : "";
     while (!d.empty() && (d.back() == ' ' || d.back() == '\t')) d.remove_suffix(1);
     value.assign(d);
@@ -106,9 +121,10 @@ std::string GetPrivateProfileString(const char* section, const char* key, const 
   return value;
 }
 
-int GetPrivateProfileInt(const char* section, const char* key, int def, const char* gbkPath) {
+int GetProfileIntFromBytes(std::string_view iniBytes, const char* section, const char* key,
+                           int def) {
   std::string value;
-  if (!FindValue(section, key, gbkPath, &value) || value.empty()) return def;
+  if (!FindValue(iniBytes, section, key, &value) || value.empty()) return def;
   size_t i = 0;
   while (i < value.size() && IsBlank(value[i])) ++i;
   bool negative = false;

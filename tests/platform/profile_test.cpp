@@ -83,6 +83,8 @@ TEST_F(ProfileTest, StringsFollowWindowsRules) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
     EXPECT_EQ(c.expected,
               platform::GetPrivateProfileString(c.section, c.key, c.def, c.buffer, path.c_str()));
+    EXPECT_EQ(c.expected,
+              platform::GetProfileStringFromBytes(kIni, c.section, c.key, c.def, c.buffer));
   }
 }
 
@@ -105,6 +107,7 @@ TEST_F(ProfileTest, IntegersComeFromLeadingDigits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(c.expected, platform::GetPrivateProfileInt("netcheck", c.key, c.def, path.c_str()));
+    EXPECT_EQ(c.expected, platform::GetProfileIntFromBytes(kIni, "netcheck", c.key, c.def));
   }
 }
 
@@ -127,6 +130,25 @@ TEST_F(ProfileTest, BackslashPathsAndDoubleByteNamesWork) {
   const std::string pathB = dir_ + "/b.ini";
   EXPECT_EQ("lower", platform::GetPrivateProfileString("\x81\x61", "Key", "", 260, pathB.c_str()));
   EXPECT_EQ("upper", platform::GetPrivateProfileString("\x81\x41", "Key", "", 260, pathB.c_str()));
+}
+
+TEST(ProfileBytesTest, TextsWithoutFileEndings) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", "d"},
+      {"[s]", "d"},
+      {"[s]\nk=v", "v"},                         // no final line break
+      {"[s\nk=v\n", "v"},                       // section without its ']'
+      {std::string("[s]\nk=a\0b\n", 10), std::string("a\0b", 3)},  // a zero byte is text
+      {"\xEF\xBB", "d"},                        // a cut byte order mark
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.expected, platform::GetProfileStringFromBytes(c.text, "s", "k", "d", 260));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "KE_Kernal/fileandpath/CKEKernal_PackCipher.h"
@@ -31,6 +32,12 @@ CKEKernal_File::CKEKernal_File(FILE* fFile, const std::string& strName, int nEnc
       m_nCurTell(nBegin),
       m_bOwnsStream(bOwnsStream) {}
 
+CKEKernal_File::CKEKernal_File(const uint8_t* pImage, const std::string& strName, int nEncrypt,
+                               int nBegin, int nEnd)
+    : CKEKernal_File(nullptr, strName, nEncrypt, nBegin, nEnd, false) {
+  m_pImage = pImage;
+}
+
 CKEKernal_File::~CKEKernal_File() {
   // Ownership is kept as a flag rather than read from the beginning offset,
   // so an entry that a damaged index places at offset 0 never closes the
@@ -40,7 +47,8 @@ CKEKernal_File::~CKEKernal_File() {
 }
 
 bool CKEKernal_File::CheckReadable(const void* pMemBuffer, int nLine) const {
-  const bool bOk = m_fFile && m_nCurTell >= m_nBeginTell && m_nCurTell <= m_nEndTell && pMemBuffer;
+  const bool bOk =
+      HasSource() && m_nCurTell >= m_nBeginTell && m_nCurTell <= m_nEndTell && pMemBuffer;
   if (!bOk)
     KEKernal_AssertFailed(
         "this->m_fFile && this->m_nCurTell >= this->m_nBeginTell && this->m_nCurTell <= "
@@ -62,8 +70,13 @@ unsigned CKEKernal_File::ReadAtCurrent(void* pMemBuffer, unsigned uSize, unsigne
   uint64_t uItems = uCount;
   if (uItems * uSize > uLeft) uItems = uLeft / uSize;
   if (uItems == 0) return 0;
-  if (std::fseek(m_fFile, m_nCurTell, SEEK_SET) != 0) return 0;
-  const size_t uGot = std::fread(pMemBuffer, uSize, static_cast<size_t>(uItems), m_fFile);
+  size_t uGot = static_cast<size_t>(uItems);
+  if (m_pImage) {
+    std::memcpy(pMemBuffer, m_pImage + m_nCurTell, uGot * uSize);
+  } else {
+    if (std::fseek(m_fFile, m_nCurTell, SEEK_SET) != 0) return 0;
+    uGot = std::fread(pMemBuffer, uSize, uGot, m_fFile);
+  }
   const unsigned uBytes = static_cast<unsigned>(uGot * uSize);
   if (m_nEncrypt)
     CKEKernal_PackCipher::ApplyContentKey(static_cast<uint8_t*>(pMemBuffer), uBytes,
@@ -73,7 +86,7 @@ unsigned CKEKernal_File::ReadAtCurrent(void* pMemBuffer, unsigned uSize, unsigne
 }
 
 int CKEKernal_File::Seek(int nOffset, int nOrigin) {
-  if (!m_fFile) return -1;
+  if (!HasSource()) return -1;
   int64_t nTarget;
   switch (nOrigin) {
     case 0:
@@ -104,7 +117,7 @@ int CKEKernal_File::SetPosition(int nOffset) {
 }
 
 bool CKEKernal_File::Eof() {
-  if (!m_fFile) {
+  if (!HasSource()) {
     KEKernal_AssertFailed("m_fFile", kSourceFile, 43);
     return true;
   }

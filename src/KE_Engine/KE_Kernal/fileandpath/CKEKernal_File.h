@@ -1,5 +1,6 @@
 // A read-only view of a data file: either a whole loose file (owning its
-// stream) or one entry inside a pack (sharing the pack's stream). The view
+// stream), one entry inside a pack (sharing the pack's stream) or one entry of
+// a pack held in memory (reading the pack's bytes). The view
 // knows where its bytes begin and end in stream coordinates and removes the
 // content scrambling of pack entries while reading.
 #pragma once
@@ -14,6 +15,10 @@ class CKEKernal_File {
   // stream when destroyed (loose files); pack entries leave it open.
   CKEKernal_File(FILE* fFile, const std::string& strName, int nEncrypt, int nBegin, int nEnd,
                  bool bOwnsStream);
+  // A view on [nBegin, nEnd) of a pack's bytes held in memory; positions are
+  // offsets into pImage, which must outlive the view.
+  CKEKernal_File(const uint8_t* pImage, const std::string& strName, int nEncrypt, int nBegin,
+                 int nEnd);
   virtual ~CKEKernal_File();
   CKEKernal_File(const CKEKernal_File&) = delete;
   CKEKernal_File& operator=(const CKEKernal_File&) = delete;
@@ -39,7 +44,8 @@ class CKEKernal_File {
   int Tell() const { return m_nCurTell - m_nBeginTell; }
   const std::string& GetName() const { return m_strName; }
   bool IsContentScrambled() const { return m_nEncrypt != 0; }
-  // The underlying stream; a pack hands its own to the views of its entries.
+  // The underlying stream (null for a view on memory); a pack hands its own to
+  // the views of its entries.
   FILE* GetStream() const { return m_fFile; }
 
  protected:
@@ -47,8 +53,10 @@ class CKEKernal_File {
   // scrambling; the caller holds whatever lock the stream needs.
   unsigned ReadAtCurrent(void* pMemBuffer, unsigned uSize, unsigned uCount);
   bool CheckReadable(const void* pMemBuffer, int nLine) const;
+  bool HasSource() const { return m_fFile || m_pImage; }
 
   FILE* m_fFile;
+  const uint8_t* m_pImage = nullptr;
   std::string m_strName;
   int m_nEncrypt;
   int m_nBeginTell;

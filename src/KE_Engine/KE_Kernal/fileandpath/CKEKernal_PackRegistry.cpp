@@ -6,6 +6,7 @@
 #include "KE_Kernal/fileandpath/CKEKernal_File.h"
 #include "KE_Kernal/fileandpath/CKEKernal_File_Pack.h"
 #include "KE_Kernal/fileandpath/KEKernal_LooseFile.h"
+#include "KE_Kernal/fileandpath/KEKernal_Path.h"
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 
 CKEKernal_PackRegistry& CKEKernal_PackRegistry::Get() {
@@ -54,6 +55,18 @@ bool CKEKernal_PackRegistry::QueryEntry(const char* szPackPath, const char* szEn
   std::lock_guard<std::mutex> lock(m_Lock);
   CKEKernal_File_Pack* pPack = GetPack(szPackPath);
   return pPack && pPack->QueryEntry(szEntryPath, pInfo);
+}
+
+bool CKEKernal_PackRegistry::AddPackBytes(const char* szPackPath, const void* pBytes,
+                                          size_t uSize) {
+  // Keyed as the lookups of OpenFromPacks key a pack found on disk.
+  char szNormalized[KEKERNAL_MAX_PATH];
+  if (!szPackPath || !KEKernal_NormalizePath(szPackPath, szNormalized)) return false;
+  std::lock_guard<std::mutex> lock(m_Lock);
+  CKEKernal_File_Pack*& pPack = m_mapPacks[NameHash(szNormalized)];
+  if (pPack) return false;
+  pPack = new CKEKernal_File_Pack();
+  return pPack->OpenBytes(szNormalized, pBytes, uSize);
 }
 
 void CKEKernal_PackRegistry::ResetForTest() {

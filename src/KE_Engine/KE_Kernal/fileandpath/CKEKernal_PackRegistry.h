@@ -3,6 +3,7 @@
 // lookup. A pack is opened on the first path that names it and stays open.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -21,6 +22,13 @@ class CKEKernal_PackRegistry {
   CKEKernal_File* OpenFromPacks(const char* szNormalizedPath);
 
   bool QueryEntry(const char* szPackPath, const char* szEntryPath, KEKernal_PackEntryInfo* pInfo);
+
+  // Registers a pack from its bytes in memory under a pack path such as
+  // "config.wdf", so that paths below "config/" find its entries as they
+  // would in a pack on disk. False when a pack of that path is already known
+  // (it stays) or the bytes are no readable pack (it is then known, without
+  // entries, like a damaged pack on disk).
+  bool AddPackBytes(const char* szPackPath, const void* pBytes, size_t uSize);
 
   // Forgets every pack. Only for tests that build new packs under names used
   // before; no view of an entry may be alive.

@@ -67,6 +67,17 @@ bool CTabFile::Load(const char* szFileName, char cSeparator, bool bAllowPack) {
   return true;
 }
 
+void CTabFile::LoadBytes(const char* pBytes, size_t uSize, char cSeparator) {
+  m_strFileName.clear();
+  pData = std::make_unique<TabData>();
+  m_uRow = 0;
+  m_uColumn = 0;
+  if (!pBytes) uSize = 0;
+  pData->vecBuf.assign(pBytes, pBytes + uSize);
+  pData->vecBuf.push_back(0);
+  Parse(cSeparator);
+}
+
 void CTabFile::Parse(char cSeparator) {
   TabData& d = *pData;
   std::vector<char>& buf = d.vecBuf;

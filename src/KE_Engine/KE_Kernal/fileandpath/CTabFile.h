@@ -27,6 +27,12 @@ class CTabFile {
   // file shows the kernel box and gives an empty table.
   bool Load(const char* szFileName, char cSeparator = ',', bool bAllowPack = true);
 
+  // Parses a table held in memory, replacing what was loaded before; the
+  // reader keeps its own copy of the bytes. Load reads a file and parses it
+  // the same way. Empty bytes give an empty table (no box: there is no file
+  // to name); the file name becomes empty.
+  void LoadBytes(const char* pBytes, size_t uSize, char cSeparator = ',');
+
   // Rows including the header row; 0 when nothing is loaded or the file was empty.
   unsigned GetRowCount() const;
 

@@ -28,14 +28,23 @@ struct TableCase {
   std::vector<Cell> vecCells;
 };
 
+// Where a table's bytes come from: a loose file, or memory.
+enum class Source { kFile, kBytes };
+const Source kSources[] = {Source::kFile, Source::kBytes};
+
 class TabFileTest : public DataDirFixture {
  protected:
-  // Loads a table written as a loose file and returns what the boxes printed.
+  // Loads a table written as a loose file (or handed over as bytes) and
+  // returns what the boxes printed.
   std::string LoadText(CTabFile& table, const std::string& strContent, bool* pbLoaded = nullptr,
-                       char cSeparator = ',') {
+                       char cSeparator = ',', Source source = Source::kFile) {
     WriteFile("t.csv", strContent);
     CaptureStderr();
-    bool bLoaded = table.Load("t.csv", cSeparator, false);
+    bool bLoaded = true;
+    if (source == Source::kFile)
+      bLoaded = table.Load("t.csv", cSeparator, false);
+    else
+      table.LoadBytes(strContent.data(), strContent.size(), cSeparator);
     if (pbLoaded) *pbLoaded = bLoaded;
     return GetCapturedStderr();
   }
@@ -72,16 +81,18 @@ TEST_F(TabFileTest, DialectCases) {
       {"only separators", ",,,\n,,\n\r\n", 0, {{0, "name", ""}}},
       {"GBK texts", "名字,内容\n键,值\n", 2, {{1, "内容", "值"}, {1, "名字", "键"}}},
   };
-  for (const TableCase& c : vecCases) {
-    SCOPED_TRACE(c.szName);
-    CTabFile table;
-    bool bLoaded = false;
-    EXPECT_EQ("", LoadText(table, c.strContent, &bLoaded));
-    EXPECT_TRUE(bLoaded);
-    EXPECT_EQ(c.uRows, table.GetRowCount());
-    for (const Cell& cell : c.vecCells)
-      EXPECT_EQ(cell.strExpected, table.GetString(cell.uRow, cell.szColumn))
-          << "row " << cell.uRow << " column " << cell.szColumn;
+  for (Source source : kSources) {
+    for (const TableCase& c : vecCases) {
+      SCOPED_TRACE(c.szName + std::string(source == Source::kFile ? " (file)" : " (bytes)"));
+      CTabFile table;
+      bool bLoaded = false;
+      EXPECT_EQ("", LoadText(table, c.strContent, &bLoaded, ',', source));
+      EXPECT_TRUE(bLoaded);
+      EXPECT_EQ(c.uRows, table.GetRowCount());
+      for (const Cell& cell : c.vecCells)
+        EXPECT_EQ(cell.strExpected, table.GetString(cell.uRow, cell.szColumn))
+            << "row " << cell.uRow << " column " << cell.szColumn;
+    }
   }
 }
 
@@ -146,15 +157,18 @@ TEST_F(TabFileTest, NameAssertions) {
 }
 
 TEST_F(TabFileTest, ZeroByteInsideAssertsAndParsingGoesOn) {
-  CTabFile table;
-  std::string strBoxes = LoadText(table, std::string("name,b,c\nab\0cd,x\n", 17));
-  EXPECT_EQ("[KEKernal MessageBox] KEKernal_Assert(i == vecBuf.size() - 1);\n" + kBoxFile +
-                "Line: 194\n",
-            strBoxes);
-  ASSERT_EQ(2u, table.GetRowCount());
-  EXPECT_STREQ("ab", table.GetString(1, "name"));
-  EXPECT_STREQ("cd", table.GetString(1, "b"));
-  EXPECT_STREQ("x", table.GetString(1, "c"));
+  for (Source source : kSources) {
+    CTabFile table;
+    std::string strBoxes =
+        LoadText(table, std::string("name,b,c\nab\0cd,x\n", 17), nullptr, ',', source);
+    EXPECT_EQ("[KEKernal MessageBox] KEKernal_Assert(i == vecBuf.size() - 1);\n" + kBoxFile +
+                  "Line: 194\n",
+              strBoxes);
+    ASSERT_EQ(2u, table.GetRowCount());
+    EXPECT_STREQ("ab", table.GetString(1, "name"));
+    EXPECT_STREQ("cd", table.GetString(1, "b"));
+    EXPECT_STREQ("x", table.GetString(1, "c"));
+  }
 }
 
 TEST_F(TabFileTest, UnbalancedQuotesAssert) {
@@ -172,20 +186,38 @@ TEST_F(TabFileTest, UnbalancedQuotesAssert) {
       {"name,v\n\"\"\"\",x\n", {121}, 2, ""},
       {"name\n\"a\"b\"\"\n", {146, 146}, 2, "a\"b\""},
   };
-  for (const QuoteCase& c : vecCases) {
-    SCOPED_TRACE(c.szContent);
-    CTabFile table;
-    const std::string strBoxes = LoadText(table, c.szContent);
-    // Exactly the expected boxes, in order.
-    std::vector<int> vecSeen;
-    const std::string strMark = kBoxFile + "Line: ";
-    for (size_t u = strBoxes.find(strMark); u != std::string::npos;
-         u = strBoxes.find(strMark, u + 1))
-      vecSeen.push_back(std::atoi(strBoxes.c_str() + u + strMark.size()));
-    EXPECT_EQ(c.vecLines, vecSeen);
-    EXPECT_EQ(c.uRows, table.GetRowCount());
-    EXPECT_EQ(c.strCell, table.GetString(1, "name"));
+  for (Source source : kSources) {
+    for (const QuoteCase& c : vecCases) {
+      SCOPED_TRACE(c.szContent);
+      CTabFile table;
+      const std::string strBoxes = LoadText(table, c.szContent, nullptr, ',', source);
+      // Exactly the expected boxes, in order.
+      std::vector<int> vecSeen;
+      const std::string strMark = kBoxFile + "Line: ";
+      for (size_t u = strBoxes.find(strMark); u != std::string::npos;
+           u = strBoxes.find(strMark, u + 1))
+        vecSeen.push_back(std::atoi(strBoxes.c_str() + u + strMark.size()));
+      EXPECT_EQ(c.vecLines, vecSeen);
+      EXPECT_EQ(c.uRows, table.GetRowCount());
+      EXPECT_EQ(c.strCell, table.GetString(1, "name"));
+    }
   }
+}
+
+TEST_F(TabFileTest, BytesLoadReplacesAndNeedsNoFile) {
+  CTabFile table;
+  WriteFile("t.csv", "name\nfrom file\n");
+  ASSERT_TRUE(table.Load("t.csv", ',', false));
+  CaptureStderr();
+  table.LoadBytes("k;v\n1;2\n", 8, ';');
+  EXPECT_STREQ("2", table.GetString(1, "v"));
+  EXPECT_STREQ("", table.GetString(1, "name"));
+  EXPECT_EQ("", table.GetFileName());
+  // Empty bytes: an empty table without the empty-file box.
+  table.LoadBytes("", 0);
+  table.LoadBytes(nullptr, 0);
+  EXPECT_EQ(0u, table.GetRowCount());
+  EXPECT_EQ("", GetCapturedStderr());
 }
 
 TEST_F(TabFileTest, ReadsFromPackWhenAllowed) {

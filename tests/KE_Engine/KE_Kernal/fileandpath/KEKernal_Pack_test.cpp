@@ -9,6 +9,7 @@
 #include "DataDirFixture.h"
 #include "KE_Kernal/fileandpath/CKEKernal_File.h"
 #include "KE_Kernal/fileandpath/CKEKernal_PackCipher.h"
+#include "KE_Kernal/fileandpath/CKEKernal_PackRegistry.h"
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 
@@ -300,6 +301,79 @@ TEST_F(PackTest, LongPathsAndFoldersAreNotOpened) {
   CaptureStdout();
   EXPECT_EQ(nullptr, OpenFile(strLong.c_str(), true));
   EXPECT_THAT(GetCapturedStdout(), HasSubstr(u8"OpenFile 路径过长(304字节)"));
+}
+
+// Replaces every occurrence of one text by another.
+std::string ReplaceAll(std::string strText, const std::string& strFrom, const std::string& strTo) {
+  for (size_t u = strText.find(strFrom); u != std::string::npos; u = strText.find(strFrom, u))
+    strText.replace(u, strFrom.size(), strTo), u += strTo.size();
+  return strText;
+}
+
+TEST_F(PackTest, PackInMemoryReadsLikeThePackOnDisk) {
+  std::string strScrambled;
+  {
+    CKEKernal_PackWriter writer(true);
+    std::string strError;
+    writer.AddEntry("sys/t.csv", "name\npacked\n", 0, &strError);
+    writer.AddEntry("bin.dat", std::string("\0\1\2\3\xff", 5), 0, &strError);
+    strScrambled = writer.Build();
+  }
+  const std::string strGood = RawPack(0x57444650u, 0, 16, "", {});
+  struct Case {
+    const char* szName;
+    std::string strPack;
+  };
+  const std::vector<Case> vecCases = {
+      {"scrambled", strScrambled},
+      {"empty", ""},
+      {"short header", strGood.substr(0, 10)},
+      {"foreign magic", RawPack(0x12345678u, 1, 16, "", {{"a.txt", 0, 16}})},
+      {"index cut", RawPack(0x57444650u, 2, 20, "abcd", {{"a.txt", 4, 16}})},
+      {"huge count", RawPack(0x57444650u, 0x7fffffff, 20, "abcd", {{"a.txt", 4, 16}})},
+      {"entries past the end",
+       RawPack(0x57444650u, 3, 24, "abcdefgh",
+               {{"big.txt", 100, 16}, {"far.txt", 1, 900}, {"ok.txt", 4, 20}})},
+      // An entry over the header and the index reads them as stored.
+      {"entry over the index", RawPack(0x57444650u, 1, 16, "", {{"a.txt", 32, 0}})},
+  };
+  const char* const szEntries[] = {"sys/t.csv", "bin.dat", "a.txt", "big.txt", "far.txt",
+                                   "ok.txt", "none.txt"};
+  int nCase = 0;
+  for (const Case& c : vecCases) {
+    SCOPED_TRACE(c.szName);
+    const std::string strDisk = "disk" + std::to_string(nCase);
+    const std::string strMemory = "mem" + std::to_string(nCase++);
+    WriteFile(strDisk + ".wdf", c.strPack);
+    CaptureStdout();
+    const std::string strFirst = ReadData((strDisk + "/" + szEntries[0]).c_str());
+    const std::string strDiskLog = GetCapturedStdout();
+    CaptureStdout();
+    CKEKernal_PackRegistry::Get().AddPackBytes(("./" + strMemory + ".wdf").c_str(),
+                                               c.strPack.data(), c.strPack.size());
+    const std::string strMemoryLog = GetCapturedStdout();
+    EXPECT_EQ(ReplaceAll(strDiskLog, strDisk, "X"), ReplaceAll(strMemoryLog, strMemory, "X"));
+    EXPECT_EQ(strFirst, ReadData((strMemory + "/" + szEntries[0]).c_str()));
+    for (const char* szEntry : szEntries) {
+      FilePtr pDisk(OpenFile((strDisk + "/" + szEntry).c_str(), true));
+      FilePtr pMemory(OpenFile((strMemory + "/" + szEntry).c_str(), true));
+      ASSERT_EQ(pDisk == nullptr, pMemory == nullptr) << szEntry;
+      if (!pDisk) continue;
+      EXPECT_EQ(ReadAll(pDisk.get()), ReadAll(pMemory.get())) << szEntry;
+      EXPECT_EQ(strMemory + "/" + szEntry, pMemory->GetName());
+      // Pieces after a seek match as well.
+      ASSERT_EQ(pDisk->Seek(1, 0), pMemory->Seek(1, 0));
+      char szDisk[3] = {}, szMemory[3] = {};
+      EXPECT_EQ(pDisk->Read(szDisk, 1, 2), pMemory->Read(szMemory, 1, 2));
+      EXPECT_EQ(std::string(szDisk, 2), std::string(szMemory, 2)) << szEntry;
+      EXPECT_EQ(pDisk->Eof(), pMemory->Eof());
+    }
+  }
+  EXPECT_EQ("packed\n", ReadData("mem0/sys/t.csv").substr(5));
+  // A pack path already known keeps its pack.
+  EXPECT_FALSE(CKEKernal_PackRegistry::Get().AddPackBytes("mem0.wdf", strGood.data(),
+                                                          strGood.size()));
+  EXPECT_EQ("name\npacked\n", ReadData("mem0/sys/t.csv"));
 }
 
 TEST_F(PackTest, ConcurrentReadersOfOnePack) {
