@@ -7,6 +7,7 @@
 #include "KE_GUI/core/COrbWnd.h"
 #include "KE_GUI/input/COrbKeyMsgProc.h"
 #include "KE_GUI/input/COrbMouseMsgProc.h"
+#include "KE_GUI/layout/COrbLayoutStore.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "platform/window.h"
 
@@ -63,9 +64,13 @@ COrbGUIManager::~COrbGUIManager() {
   }
 }
 
-// The layout index is read by the layout store when the layout module
-// provides one (SetLayoutStore); without it the manager has no templates.
-void COrbGUIManager::LoadLayouts() {}
+// Reads the layout index named by the root name; the layout files are parsed
+// when a window first asks for them. An index that cannot be read leaves the
+// manager without templates.
+void COrbGUIManager::LoadLayouts() {
+  m_pLayouts = std::make_shared<COrbLayoutStore>();
+  m_pLayouts->LoadLayoutIndex(m_strRootName.c_str());
+}
 
 void COrbGUIManager::OpenFontFaces() {
   for (int i = FONT_SLOT_FIRST; i <= FONT_SLOT_LAST; ++i) {

@@ -26,6 +26,7 @@ COrbRootWnd::~COrbRootWnd() { Destroy(); }
 bool COrbRootWnd::CreateRoot(IGUIHandler* pHandler, const OrbRect& rc, const char* szName) {
   if (GetManager()) return false;
   m_Prop.m_uType = WT_ROOT;
+  m_rcDesign = rc;
   m_Prop.m_nX = rc.left;
   m_Prop.m_nY = rc.top;
   m_Prop.m_nWidth = std::max(0, rc.right - rc.left);

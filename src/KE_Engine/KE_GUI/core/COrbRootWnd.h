@@ -29,6 +29,8 @@ class COrbRootWnd : public COrbWnd {
   intptr_t MsgProc(unsigned uMsg, uintptr_t wParam, intptr_t lParam);
   // Clamps to [1024 x 768, screen size] and sets the manager's scale factors.
   void Resize(int nWidth, int nHeight);
+  // The rectangle given to CreateRoot: layouts are designed in it.
+  const OrbRect& GetDesignRect() const { return m_rcDesign; }
   // True once a wheel message reached the root.
   bool GotWheel() const { return m_bGotWheel; }
 
@@ -44,6 +46,7 @@ class COrbRootWnd : public COrbWnd {
   int m_nScreenWidth = 0;
   int m_nScreenHeight = 0;
   bool m_bGotWheel = false;
+  OrbRect m_rcDesign{0, 0, kDefaultWidth, kDefaultHeight};
 };
 
 }  // namespace OrbGui

@@ -522,7 +522,7 @@ void COrbWnd::CreateNameBoard(const char* szLayoutName) {
   if (!pManager || pManager->GetNameBoard()) return;
   COrbWnd* pBoard = CWndClassInfo::Create("CNameBoard");
   if (!pBoard) return;
-  if (!pBoard->CreateFromLayout(szLayoutName, pManager->GetRoot())) {
+  if (pBoard->CreateFromLayout(szLayoutName, pManager->GetRoot()) != 0) {
     delete pBoard;
     return;
   }

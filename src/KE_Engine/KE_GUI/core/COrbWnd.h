@@ -25,6 +25,7 @@ class COrbGUIManager;
 class IMouseEventHandler;
 class CDragHandler;
 class IOrbHook;
+class CLayoutEntry;
 
 // Key of GetImageSet, SetTextColour and the like: {1, index}.
 struct ImageSetKey {
@@ -261,8 +262,14 @@ class COrbWnd {
   void UnRegisterHook(IOrbHook* pHook, bool bFilter);
   void AddHookMsg(IOrbHook* pHook, unsigned uMsg, bool bFilter);
   // Builds this window and its children from the manager's layout template
-  // named szLayoutName, as a child of pParent.
-  bool CreateFromLayout(const char* szLayoutName, COrbWnd* pParent);
+  // named szLayoutName, as a child of pParent. A non-zero width-and-height
+  // pair replaces the template's size, a non-zero x-and-y pair its position.
+  // Returns 0, or -1 with the window left uncreated.
+  int CreateFromLayout(const char* szLayoutName, COrbWnd* pParent, int nWidth = 0,
+                       int nHeight = 0, int x = 0, int y = 0);
+  // The template the window was built from (null for windows made in code).
+  const CLayoutEntry* GetLayoutTemplate() const { return m_pLayoutTemplate; }
+  void SetLayoutTemplate(const CLayoutEntry* pEntry) { m_pLayoutTemplate = pEntry; }
 
   // Moves this window in front of pBefore among its siblings (default: to the
   // top), keeping the bottom-group, top-group and layer rules.
@@ -344,6 +351,7 @@ class COrbWnd {
   OrbRect m_rcClip;
   uint8_t m_bSoundsSuppressed = 0;
   uint8_t m_bFadePass = 0;  // OnUpdate opened the off-screen target
+  const CLayoutEntry* m_pLayoutTemplate = nullptr;
 
  private:
   void LinkAtBottom(COrbWnd* pParent);

@@ -1,9 +1,12 @@
-// Building a window from a layout template of the manager. The layout module
-// supplies the builder; until it does, no layout can be built.
+// Building a window from a layout template of the manager.
 #include "KE_GUI/core/COrbWnd.h"
+#include "KE_GUI/layout/COrbLayoutBuilder.h"
 
 namespace OrbGui {
 
-bool COrbWnd::CreateFromLayout(const char* szLayoutName, COrbWnd* pParent) { return false; }
+int COrbWnd::CreateFromLayout(const char* szLayoutName, COrbWnd* pParent, int nWidth, int nHeight,
+                              int x, int y) {
+  return COrbLayoutBuilder::Build(*this, szLayoutName, pParent, nWidth, nHeight, x, y);
+}
 
 }  // namespace OrbGui
