@@ -1,0 +1,239 @@
+// The sample layout (one window of each control) built through the real root
+// and driven with window messages, on a clock the test moves.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "KE_Engine/KE_GUI/layout/LayoutRootFixture.h"
+#include "KE_GUI/controls/CDecorateWnd.h"
+#include "KE_GUI/controls/COrbButton.h"
+#include "KE_GUI/controls/COrbCheckButton.h"
+#include "KE_GUI/controls/COrbProgress.h"
+#include "KE_GUI/controls/COrbScrollBar.h"
+#include "KE_GUI/controls/COrbTickSource.h"
+
+namespace {
+
+using namespace OrbGui;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
+using platform::WM_LBUTTONDOWN;
+using platform::WM_LBUTTONUP;
+using platform::WM_MOUSEMOVE;
+
+uint32_t g_uNow = 0;
+uint32_t FakeNow() { return g_uNow; }
+
+std::string SampleSource() {
+  std::ifstream in(std::string(KORU_SOURCE_DIR) + "/assets/layouts/ControlSample.layout");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class ControlsTest : public LayoutRootFixture {
+ protected:
+  void SetUp() override {
+    LayoutRootFixture::SetUp();
+    g_uNow = 10000;
+    COrbTickSource::SetSource(&FakeNow);
+    WriteLayouts({SampleSource()});
+    MakeRoot(640, 520);
+    CaptureStderr();  // the sample's pictures cannot be had without a renderer
+    wnd = Build("ControlSample");
+    GetCapturedStderr();
+    ASSERT_NE(nullptr, wnd);
+    journal.clear();
+  }
+  void TearDown() override {
+    COrbTickSource::SetSource(nullptr);
+    LayoutRootFixture::TearDown();
+  }
+
+  void Click(int x, int y) {
+    Mouse(WM_LBUTTONDOWN, x, y);
+    Mouse(WM_LBUTTONUP, x, y);
+  }
+  // One frame after the clock moved on by nMs.
+  void Frame(uint32_t uMs) {
+    g_uNow += uMs;
+    root->Render();
+  }
+  template <class T>
+  T* Find(const char* szName, COrbWnd* pParent = nullptr) {
+    return dynamic_cast<T*>((pParent ? pParent : wnd)->FindChild(szName));
+  }
+
+  orbtest::ProbeWnd* wnd = nullptr;
+};
+
+TEST_F(ControlsTest, ButtonPressAndReleaseOverItIsAClick) {
+  Click(30, 30);
+  EXPECT_EQ((orbtest::Journal{"notify ControlSample <- button 516 30,30",
+                              "notify ControlSample <- button 513 30,30"}),
+            journal);
+}
+
+TEST_F(ControlsTest, ReleaseOutsideTheButtonIsNoClick) {
+  Mouse(WM_LBUTTONDOWN, 30, 30);
+  Mouse(WM_MOUSEMOVE, 150, 30, 1);
+  Mouse(WM_LBUTTONUP, 150, 30);
+  for (const std::string& s : journal) EXPECT_EQ(std::string::npos, s.find(" 513 ")) << s;
+  EXPECT_EQ("notify ControlSample <- button 516 30,30", journal.front());
+}
+
+TEST_F(ControlsTest, ClicksCloserThanTheIntervalAreDropped) {
+  Click(30, 30);
+  g_uNow += 200;
+  Click(30, 30);
+  g_uNow += 400;  // 600 ms after the first
+  Click(30, 30);
+  int nClicks = 0;
+  for (const std::string& s : journal) nClicks += s.find(" 513 ") != std::string::npos;
+  EXPECT_EQ(2, nClicks);
+}
+
+TEST_F(ControlsTest, AHeldButtonRepeatsEvery50AndHoldsEvery100Ms) {
+  Mouse(WM_LBUTTONDOWN, 30, 30);
+  journal.clear();
+  Frame(50);
+  Frame(50);
+  Frame(20);
+  EXPECT_EQ((orbtest::Journal{"notify ControlSample <- button 520 30,30",
+                              "notify ControlSample <- button 520 30,30",
+                              "notify ControlSample <- button 514 30,30"}),
+            journal);
+  Mouse(WM_LBUTTONUP, 30, 30);
+  journal.clear();
+  Frame(200);
+  EXPECT_TRUE(journal.empty()) << "released";
+}
+
+TEST_F(ControlsTest, ADisabledButtonSendsNothingAndACountdownKeepsItDisabled) {
+  auto* pButton = Find<COrbButton>("button");
+  ASSERT_NE(nullptr, pButton);
+  pButton->StartCountdown(2500);
+  pButton->SetEnable(true);
+  EXPECT_FALSE(pButton->IsEnabled()) << "SetEnable is ignored during a countdown";
+  Click(30, 30);
+  EXPECT_TRUE(journal.empty());
+  Frame(100);
+  EXPECT_EQ(IMG_DISABLED, pButton->GetLastDrawnSet());
+  EXPECT_STREQ("确定(3)", pButton->GetText());
+  Frame(1500);
+  EXPECT_STREQ("确定(1)", pButton->GetText());
+  Frame(1000);
+  EXPECT_TRUE(pButton->IsEnabled());
+  EXPECT_STREQ("确定", pButton->GetText());
+  Click(30, 30);
+  EXPECT_EQ(2u, journal.size());
+}
+
+TEST_F(ControlsTest, CheckBoxTogglesAndRadioButtonsFormAGroupById) {
+  auto* pCheck = Find<COrbCheckButton>("check");
+  COrbWnd* pPanel = wnd->FindChild("panel");
+  ASSERT_NE(nullptr, pPanel);
+  auto* pA = Find<COrbCheckButton>("radioA", pPanel);
+  auto* pB = Find<COrbCheckButton>("radioB", pPanel);
+  ASSERT_TRUE(pCheck && pA && pB);
+  EXPECT_TRUE(pCheck->IsType(WT_BUTTON));
+  EXPECT_TRUE(pCheck->IsType(WT_CHECK_BUTTON));
+
+  Click(30, 65);
+  EXPECT_TRUE(pCheck->GetCheck());
+  EXPECT_EQ("notify ControlSample <- check 513 30,65", journal.back());
+  Click(30, 65);
+  EXPECT_FALSE(pCheck->GetCheck());
+
+  Click(220, 35);
+  EXPECT_TRUE(pA->GetCheck());
+  EXPECT_EQ("notify ControlSample <- radioA 513 220,35", journal.back()) << "through the panel";
+  Click(220, 65);
+  EXPECT_TRUE(pB->GetCheck());
+  EXPECT_FALSE(pA->GetCheck());
+
+  // Without an id (-1) a radio button leaves its siblings alone.
+  pA->GetProperty().m_uID = 0xFFFFFFFFu;
+  pB->GetProperty().m_uID = 0xFFFFFFFFu;
+  pA->SetCheck(true);
+  EXPECT_TRUE(pA->GetCheck());
+  EXPECT_TRUE(pB->GetCheck());
+}
+
+TEST_F(ControlsTest, ProgressFillsItsFractionWithAtLeastOnePixel) {
+  auto* pBar = Find<COrbProgress>("progress");
+  ASSERT_NE(nullptr, pBar);
+  const OrbRect rcBox = pBar->GetRect();
+  struct Case {
+    float fValue, fMax;
+    int nFilled;
+  };
+  for (const Case& c : std::vector<Case>{{0.5f, 1.f, 100}, {0.001f, 1.f, 1}, {0.f, 1.f, 0},
+                                         {2.f, 1.f, 200}, {1.f, 0.f, 0}, {99.f, 100.f, 198}}) {
+    pBar->SetRange(c.fMax);
+    pBar->SetPos(c.fValue);
+    const OrbRect rc = pBar->GetFilledRect();
+    EXPECT_EQ(rcBox.left, rc.left);
+    EXPECT_EQ(c.nFilled, rc.Width()) << c.fValue << "/" << c.fMax;
+  }
+  pBar->SetVertical(true);
+  pBar->SetRange(1.f);
+  pBar->SetPos(0.5f);
+  const OrbRect rcVertical = pBar->GetFilledRect();
+  EXPECT_EQ(6, rcVertical.Height());
+  EXPECT_EQ(rcBox.top + 12, rcVertical.bottom) << "filled from the bottom";
+  pBar->SetPos(0.01f);
+  EXPECT_EQ(1, pBar->GetFilledRect().Height());
+}
+
+TEST_F(ControlsTest, ScrollBarClampsPlacesTheThumbAndTakesTheWheel) {
+  auto* pBar = Find<COrbScrollBar>("scroll");
+  ASSERT_NE(nullptr, pBar);
+  // Track from 166 (below the up button) to 254 (the down button); thumb 20.
+  pBar->SetRange(10);
+  pBar->SetPage(20);
+  pBar->SetPos(5, false);
+  EXPECT_EQ(10.f, pBar->GetPage());
+  EXPECT_EQ(0.f, pBar->GetPos());
+  EXPECT_EQ(166, pBar->GetThumb()->GetRect().top);
+
+  pBar->SetRange(100);
+  pBar->SetPage(20);
+  pBar->SetPos(40, false);
+  EXPECT_EQ(166 + 34, pBar->GetThumb()->GetRect().top) << "half of the 68 free pixels";
+  pBar->SetPos(1000, false);
+  EXPECT_EQ(80.f, pBar->GetPos());
+  EXPECT_EQ(234, pBar->GetThumb()->GetRect().top);
+
+  pBar->SetPage(35);
+  pBar->SetPos(10, false);
+  journal.clear();
+  Mouse(WM_MOUSEMOVE, 378, 240);
+  journal.clear();
+  root->MsgProc(platform::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(-120)) << 16,
+                0);
+  EXPECT_EQ(13.f, pBar->GetPos()) << "3 per notch, down for a negative delta";
+  EXPECT_EQ("notify ControlSample <- scroll 769 0,13", journal.back());
+
+  journal.clear();
+  Click(378, 158);  // the up button
+  EXPECT_EQ(12.f, pBar->GetPos());
+  EXPECT_EQ("notify ControlSample <- scroll 770 2,13", journal.back());
+}
+
+TEST_F(ControlsTest, DecorationAndNameBoardFromTheSample) {
+  auto* pFrame = Find<CDecorateWnd>("frame");
+  ASSERT_NE(nullptr, pFrame);
+  EXPECT_EQ("nine", pFrame->GetDecorationType());
+  EXPECT_EQ("interface/netchk/panel/", pFrame->GetImageBase());
+  const CImageSet* pSet = pFrame->GetImageSet({1, IMG_NORMAL});
+  ASSERT_EQ(9u, pSet->m_vecPieces.size());
+  EXPECT_EQ("interface/netchk/panel/右下.tga", pSet->m_vecPieces[8].GetFile());
+  COrbWnd* pBoard = wnd->FindChild("nameboard");
+  ASSERT_NE(nullptr, pBoard);
+  EXPECT_TRUE(pBoard->IsType(WT_NAME_BOARD));
+  EXPECT_FALSE(pBoard->GetHitEnabled());
+}
+
+}  // namespace
