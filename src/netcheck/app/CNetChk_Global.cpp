@@ -1,5 +1,6 @@
 #include "netcheck/app/CNetChk_Global.h"
 
+#include "KE_GUI/controls/CDecorateWnd.h"
 #include "netcheck/app/CNetChk_DetailInfo.h"
 #include "netcheck/check/CNetChk_WorkFiles.h"
 #include "platform/window.h"
@@ -27,6 +28,8 @@ bool CNetChk_Global::Init(platform::WindowHandle hWnd, int nWidth, int nHeight) 
   m_UtilResMgr.Load();
   m_CommandMgr.SetMainWindow(hWnd);
   if (!m_CommandMgr.Init()) return false;
+  // The frame types every decoration window of the tool's layouts shares.
+  OrbGui::CDecorateWnd::InitTemplates();
   m_UploadMgr.SetReportFileName(m_CommandMgr.GetTargetFileName());
   m_nActivityState = kChecking;
   return true;
