@@ -222,6 +222,33 @@ TEST_F(ControlsTest, ScrollBarClampsPlacesTheThumbAndTakesTheWheel) {
   EXPECT_EQ("notify ControlSample <- scroll 770 2,13", journal.back());
 }
 
+TEST_F(ControlsTest, DraggingTheThumbSetsThePositionAlongTheTrack) {
+  auto* pBar = Find<COrbScrollBar>("scroll");
+  ASSERT_NE(nullptr, pBar);
+  pBar->SetRange(100);
+  pBar->SetPage(20);
+  pBar->SetPos(0, false);
+  // Grab the thumb (166..186) in its middle and move it down by 34 of the 68
+  // free pixels.
+  Mouse(WM_LBUTTONDOWN, 378, 176);
+  Mouse(WM_MOUSEMOVE, 378, 177, 1);
+  Mouse(WM_MOUSEMOVE, 378, 210, 1);
+  Mouse(WM_LBUTTONUP, 378, 210);
+  EXPECT_EQ(40.f, pBar->GetPos());
+  EXPECT_EQ(200, pBar->GetThumb()->GetRect().top);
+  bool bThumbUse = false;
+  for (const std::string& s : journal) bThumbUse |= s.find("scroll 770 4,") != std::string::npos;
+  EXPECT_TRUE(bThumbUse);
+}
+
+TEST_F(ControlsTest, AKeyOnACheckButtonIsReported) {
+  auto* pCheck = Find<COrbCheckButton>("check");
+  ASSERT_NE(nullptr, pCheck);
+  pCheck->SetFocus();
+  root->MsgProc(platform::WM_KEYDOWN, 32, 0);
+  EXPECT_EQ("notify ControlSample <- check 544 32,0", journal.back());
+}
+
 TEST_F(ControlsTest, DecorationAndNameBoardFromTheSample) {
   auto* pFrame = Find<CDecorateWnd>("frame");
   ASSERT_NE(nullptr, pFrame);
