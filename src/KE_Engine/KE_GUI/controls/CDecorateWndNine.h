@@ -14,6 +14,11 @@ class CDecorateWndNine : public IDecorateWndType {
   const char* GetTypeName() const override { return "nine"; }
   void BuildImageSet(CImageSet& set, const std::string& strImageBase, int nWidth,
                      int nHeight) const override;
+
+  // Where each of the nine pieces goes inside a window of nWidth x nHeight,
+  // given the pieces' natural sizes; rectangles relative to the window.
+  static void CellRects(const int nPieceWidth[9], const int nPieceHeight[9], int nWidth,
+                        int nHeight, OrbRect rcCells[9]);
 };
 
 }  // namespace OrbGui

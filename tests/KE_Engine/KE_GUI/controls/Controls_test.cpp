@@ -7,6 +7,7 @@
 
 #include "KE_Engine/KE_GUI/layout/LayoutRootFixture.h"
 #include "KE_GUI/controls/CDecorateWnd.h"
+#include "KE_GUI/controls/CDecorateWndNine.h"
 #include "KE_GUI/controls/COrbButton.h"
 #include "KE_GUI/controls/COrbCheckButton.h"
 #include "KE_GUI/controls/COrbProgress.h"
@@ -222,6 +223,33 @@ TEST_F(ControlsTest, ScrollBarClampsPlacesTheThumbAndTakesTheWheel) {
   EXPECT_EQ("notify ControlSample <- scroll 770 2,13", journal.back());
 }
 
+TEST_F(ControlsTest, ButtonLooksFollowTheMouseBlinkAndOverlay) {
+  auto* pButton = Find<COrbButton>("button");
+  ASSERT_NE(nullptr, pButton);
+  Frame(0);
+  EXPECT_EQ(IMG_NORMAL, pButton->GetLastDrawnSet());
+  Mouse(WM_MOUSEMOVE, 30, 30);
+  Frame(0);
+  EXPECT_EQ(IMG_HOVER, pButton->GetLastDrawnSet());
+  Mouse(WM_LBUTTONDOWN, 30, 30);
+  Frame(0);
+  EXPECT_EQ(IMG_PRESSED, pButton->GetLastDrawnSet());
+  Mouse(WM_LBUTTONUP, 30, 30);
+  Mouse(WM_MOUSEMOVE, 150, 150);
+  // A blink draws the normal look and then the hover look over it.
+  pButton->SetBlink(200, 1000);
+  Frame(50);
+  EXPECT_EQ(IMG_HOVER, pButton->GetLastDrawnSet());
+  Frame(1000);
+  EXPECT_EQ(IMG_NORMAL, pButton->GetLastDrawnSet()) << "blink over";
+  pButton->GetImageSet({1, IMG_OVERLAY})->m_vecPieces.resize(1);
+  Frame(0);
+  EXPECT_EQ(IMG_OVERLAY, pButton->GetLastDrawnSet());
+  pButton->SetEnable(false);
+  Frame(0);
+  EXPECT_EQ(IMG_DISABLED, pButton->GetLastDrawnSet());
+}
+
 TEST_F(ControlsTest, DraggingTheThumbSetsThePositionAlongTheTrack) {
   auto* pBar = Find<COrbScrollBar>("scroll");
   ASSERT_NE(nullptr, pBar);
@@ -261,6 +289,28 @@ TEST_F(ControlsTest, DecorationAndNameBoardFromTheSample) {
   ASSERT_NE(nullptr, pBoard);
   EXPECT_TRUE(pBoard->IsType(WT_NAME_BOARD));
   EXPECT_FALSE(pBoard->GetHitEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DecorateNine, CornersKeepTheirSizeEdgesAndCentreStretch) {
+  // 8 x 8 corners, 4-pixel edges (as the panel pieces), on a 100 x 60 window.
+  const int w[9] = {8, 4, 8, 8, 4, 8, 8, 4, 8};
+  const int h[9] = {8, 8, 8, 4, 4, 4, 8, 8, 8};
+  OrbGui::OrbRect rc[9];
+  OrbGui::CDecorateWndNine::CellRects(w, h, 100, 60, rc);
+  const OrbGui::OrbRect expected[9] = {
+      {0, 0, 8, 8},   {8, 0, 92, 8},   {92, 0, 100, 8},
+      {0, 8, 8, 52},  {8, 8, 92, 52},  {92, 8, 100, 52},
+      {0, 52, 8, 60}, {8, 52, 92, 60}, {92, 52, 100, 60},
+  };
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(expected[i], rc[i]) << OrbGui::CDecorateWndNine::kPieceFiles[i];
+  // A window smaller than its corners gets no centre.
+  OrbGui::CDecorateWndNine::CellRects(w, h, 10, 10, rc);
+  EXPECT_EQ(0, rc[4].Width());
+  EXPECT_EQ(0, rc[4].Height());
 }
 
 }  // namespace
