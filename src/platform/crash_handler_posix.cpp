@@ -10,10 +10,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include <map>
 
 #include "platform/clock.h"
+#include "platform/launch.h"
 #include "platform/system_info.h"
 
 namespace platform {
@@ -258,29 +257,20 @@ std::string Hex(uintptr_t value) {
 // unusual characters is only ever an argument.
 std::string RunAddr2Line(const std::string& modulePath, const std::vector<std::string>& addresses) {
   if (::access(kAddr2Line, X_OK) != 0) return std::string();
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::string();
+  ScopedFd readEnd;
+  ScopedFd writeEnd;
+  if (!CreatePipe(readEnd, writeEnd)) return std::string();
 
-  std::vector<std::string> args = {kAddr2Line, "-f", "-C", "-e", modulePath};
-  args.insert(args.end(), addresses.begin(), addresses.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  char envLocale[] = "LC_ALL=C";
-  char* envp[] = {envLocale, nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, kAddr2Line, &actions, nullptr, argv.data(), envp);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (rc != 0) {
-    ::close(fds[0]);
-    return std::string();
-  }
+  const std::vector<std::string> env = {"LC_ALL=C"};
+  LaunchOptions options;
+  options.vecArgv = {kAddr2Line, "-f", "-C", "-e", modulePath};
+  options.vecArgv.insert(options.vecArgv.end(), addresses.begin(), addresses.end());
+  options.pEnvironment = &env;
+  options.nStdoutFd = writeEnd.Get();
+  options.nStderrFd = LaunchOptions::kNullDevice;
+  Process child = LaunchProcess(options);
+  writeEnd.Reset();
+  if (!child.IsValid()) return std::string();
 
   std::string output;
   const uint32_t deadline = GetTickCount() + kAddr2LineTimeoutMs;
@@ -291,7 +281,7 @@ std::string RunAddr2Line(const std::string& modulePath, const std::vector<std::s
       timedOut = true;
       break;
     }
-    struct pollfd p = {fds[0], POLLIN, 0};
+    struct pollfd p = {readEnd.Get(), POLLIN, 0};
     int ready = ::poll(&p, 1, left);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) {
@@ -299,16 +289,14 @@ std::string RunAddr2Line(const std::string& modulePath, const std::vector<std::s
       break;
     }
     char buffer[4096];
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    ssize_t n = ::read(readEnd.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     output.append(buffer, static_cast<size_t>(n));
   }
-  ::close(fds[0]);
-  if (timedOut) ::kill(pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  readEnd.Reset();
+  if (timedOut) child.Terminate();
+  child.WaitForExit();
   return timedOut ? std::string() : output;
 }
 

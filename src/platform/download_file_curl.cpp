@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/charset.h"
+#include "platform/curl_library.h"
 #include "platform/file_system.h"
 
 namespace platform {
@@ -41,11 +42,6 @@ int OnProgress(void* pUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (t->pAbort && t->pAbort->IsAborted()) ? 1 : 0;
 }
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 bool DownloadUrlToFile(const std::string& urlGbk, const char* gbkPath,
@@ -55,7 +51,7 @@ bool DownloadUrlToFile(const std::string& urlGbk, const char* gbkPath,
     return false;
   };
   if (options.pAbort && options.pAbort->IsAborted()) return fail("aborted");
-  InitCurlOnce();
+  InitialiseCurlOnce();
 
   Transfer transfer;
   transfer.uMaxBytes = options.uMaxBytes;

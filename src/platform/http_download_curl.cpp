@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/charset.h"
+#include "platform/curl_library.h"
 
 namespace platform {
 namespace {
@@ -62,11 +63,6 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
-void InitialiseLibraryOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // The system's proxy settings are the usual environment variables, which
 // libcurl reads itself; loopback addresses are always reached directly, as the
 // local stand-ins of the outside servers are.
@@ -88,7 +84,7 @@ std::string NoProxyList() {
 HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& strOut,
                                         const HttpDownloadOptions& options) {
   HttpDownloadResult result;
-  InitialiseLibraryOnce();
+  InitialiseCurlOnce();
   CURL* curl = curl_easy_init();
   if (!curl) {
     result.eStage = HttpDownloadStage::kOpen;

@@ -1,6 +1,6 @@
-// Child processes and anonymous pipes standing in for CreatePipe,
-// CreateProcess of a batch file (cmd.exe), WaitForSingleObject on a process
-// handle, TerminateProcess and CloseHandle.
+// Batch files run as cmd.exe runs them, and the pipe their output goes into,
+// standing in for CreateProcess of a batch file. The process handle, the pipe
+// and the launch itself are the launcher's (platform/launch.h).
 //
 // Reproduces:
 //  - A pipe whose two ends the program holds; our ends are close-on-exec, so
@@ -43,49 +43,17 @@
 #include <memory>
 #include <string>
 
+#include "platform/launch.h"
+
 namespace platform {
-
-enum : uint32_t {
-  WAIT_OBJECT_0 = 0,
-  WAIT_TIMEOUT = 258,
-  WAIT_FAILED = 0xFFFFFFFFu,
-  INFINITE = 0xFFFFFFFFu,
-};
-
-// CreatePipe: both ends close-on-exec. False with GetLastError() set when the
-// system refuses; both ends are then -1.
-bool CreatePipe(int& readEnd, int& writeEnd);
-
-// CloseHandle of a pipe end; marks it -1. Nothing happens for -1.
-void ClosePipeEnd(int& fd);
-
-// The process handle and id of a started child (PROCESS_INFORMATION).
-struct ProcessInformation {
-  int hProcess = -1;    // the child's process id while held, -1 = none
-  int dwProcessId = 0;  // the same id, kept after the handle is closed
-  bool bKilled = false; // TerminateProcess has signalled its group
-};
 
 // CreateProcess of a batch file: translates the batch file (GBK path relative
 // to the current folder) and runs it through /bin/sh with outFd as standard
-// output and standard error. False with GetLastError() set when the file
-// cannot be read or the child cannot be started; info is then untouched.
-bool CreateBatchProcess(const char* batchFileGbk, int outFd, ProcessInformation& info);
-
-// WaitForSingleObject on a process handle: WAIT_OBJECT_0 once the child has
-// ended, WAIT_TIMEOUT while it runs (after timeoutMs; 0 only tests),
-// WAIT_FAILED for no handle. The ended child is not reaped here.
-uint32_t WaitForProcess(const ProcessInformation& info, uint32_t timeoutMs);
-
-// TerminateProcess: kills the child's whole process group (also when the child
-// itself has already ended, which ends what it left running). False with
-// GetLastError() set when there is no handle or nothing could be signalled.
-bool TerminateProcess(ProcessInformation& info, unsigned exitCode);
-
-// CloseHandle of a process handle: reaps the child if it has ended (or was
-// killed) and marks the handle -1. A child still running is left to run, as
-// closing a handle on Windows does not end the process.
-void CloseProcessHandle(ProcessInformation& info);
+// output and standard error, in a process group of its own so that
+// Process::Terminate ends the whole tree. False with GetLastError() set when
+// the file cannot be read or the child cannot be started; process is then
+// untouched.
+bool CreateBatchProcess(const char* batchFileGbk, int outFd, Process& process);
 
 // The shell script a batch text (host charset, CR LF or LF) becomes; cwdHost
 // is the folder named in the echoed lines. Exposed for tests.
@@ -93,6 +61,10 @@ std::string TranslateBatchScript(const std::string& batchHost, const std::string
 
 // Drains a pipe's read end while a child writes into it, keeping the first
 // bytes up to a bound and discarding the rest.
+// A child's output as the program sees it: the host charset bytes converted
+// into GBK and cut to maxBytes.
+std::string PipeOutputToGbk(const std::string& hostBytes, size_t maxBytes);
+
 class PipeCollector {
  public:
   // keepBytes: how many bytes of the child's (host charset) output are kept.
@@ -107,8 +79,7 @@ class PipeCollector {
   bool Start(int readEnd);
 
   // Stops draining: reads what the pipe holds at this moment (never waits for
-  // more) and returns everything kept so far, converted from the host charset
-  // into GBK and cut to maxBytes. False with GetLastError() set (EBADF) when
+  // more) and returns everything kept so far as PipeOutputToGbk gives it. False with GetLastError() set (EBADF) when
   // nothing was being drained.
   bool Take(size_t maxBytes, std::string& outGbk);
 

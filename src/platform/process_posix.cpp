@@ -2,9 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,22 +98,6 @@ std::vector<std::string> ChildEnvironment() {
 
 }  // namespace
 
-bool CreatePipe(int& readEnd, int& writeEnd) {
-  readEnd = -1;
-  writeEnd = -1;
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  readEnd = fds[0];
-  writeEnd = fds[1];
-  return true;
-}
-
-void ClosePipeEnd(int& fd) {
-  if (fd < 0) return;
-  ::close(fd);
-  fd = -1;
-}
-
 std::string TranslateBatchScript(const std::string& batchHost, const std::string& cwdHost) {
   std::string script;
   size_t pos = 0;
@@ -148,101 +129,28 @@ std::string TranslateBatchScript(const std::string& batchHost, const std::string
   return script;
 }
 
-bool CreateBatchProcess(const char* batchFileGbk, int outFd, ProcessInformation& info) {
+bool CreateBatchProcess(const char* batchFileGbk, int outFd, Process& process) {
   std::string batch;
   if (!ReadFileBytes(batchFileGbk, batch)) return false;
   if (outFd < 0) {
     errno = EBADF;
     return false;
   }
-  std::string script = TranslateBatchScript(GbkToUtf8(batch), HostCurrentDirectory());
-  std::string name = ToHostPath(batchFileGbk);
-
-  std::vector<std::string> env = ChildEnvironment();
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(&e[0]);
-  envp.push_back(nullptr);
-  char shell[] = "/bin/sh";
-  char dashC[] = "-c";
-  char* argv[] = {shell, dashC, &script[0], &name[0], nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-  posix_spawn_file_actions_adddup2(&actions, outFd, 2);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                      POSIX_SPAWN_SETSIGDEF);
-  posix_spawnattr_setpgroup(&attr, 0);
-  sigset_t mask;
-  sigemptyset(&mask);
-  posix_spawnattr_setsigmask(&attr, &mask);
+  const std::vector<std::string> env = ChildEnvironment();
+  LaunchOptions options;
+  options.vecArgv = {"/bin/sh", "-c", TranslateBatchScript(GbkToUtf8(batch), HostCurrentDirectory()),
+                     ToHostPath(batchFileGbk)};
+  options.pEnvironment = &env;
+  options.nStdinFd = LaunchOptions::kNullDevice;
+  options.nStdoutFd = outFd;
+  options.nStderrFd = outFd;
+  options.bNewProcessGroup = true;
   // Signals the tool may ignore or handle must reach the commands as usual.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM})
-    sigaddset(&defaults, sig);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, shell, &actions, &attr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) {
-    errno = rc;
-    return false;
-  }
-  info.hProcess = pid;
-  info.dwProcessId = pid;
-  info.bKilled = false;
+  options.bDefaultSignals = true;
+  Process child = LaunchProcess(options);
+  if (!child.IsValid()) return false;
+  process = std::move(child);
   return true;
-}
-
-uint32_t WaitForProcess(const ProcessInformation& info, uint32_t timeoutMs) {
-  if (info.hProcess < 0) {
-    errno = EBADF;
-    return WAIT_FAILED;
-  }
-  uint32_t start = GetTickCount();
-  for (;;) {
-    siginfo_t si;
-    std::memset(&si, 0, sizeof si);
-    if (::waitid(P_PID, static_cast<id_t>(info.hProcess), &si,
-                 WEXITED | WNOHANG | WNOWAIT) != 0) {
-      if (errno == EINTR) continue;
-      return WAIT_FAILED;
-    }
-    if (si.si_pid == info.hProcess) return WAIT_OBJECT_0;
-    if (timeoutMs == 0) return WAIT_TIMEOUT;
-    if (timeoutMs != INFINITE && GetTickCount() - start >= timeoutMs) return WAIT_TIMEOUT;
-    Sleep(1);
-  }
-}
-
-bool TerminateProcess(ProcessInformation& info, unsigned exitCode) {
-  if (info.hProcess < 0) {
-    errno = EBADF;
-    return false;
-  }
-  // The handle keeps the ended child unreaped, so its group id is still ours.
-  if (::kill(-info.hProcess, SIGKILL) != 0 && ::kill(info.hProcess, SIGKILL) != 0) return false;
-  info.bKilled = true;
-  return true;
-}
-
-void CloseProcessHandle(ProcessInformation& info) {
-  if (info.hProcess < 0) return;
-  int status = 0;
-  if (info.bKilled) {
-    while (::waitpid(info.hProcess, &status, 0) < 0 && errno == EINTR) {
-    }
-  } else {
-    ::waitpid(info.hProcess, &status, WNOHANG);
-  }
-  info.hProcess = -1;
-  info.bKilled = false;
 }
 
 // ---- PipeCollector ------------------------------------------------------------
@@ -250,8 +158,8 @@ void CloseProcessHandle(ProcessInformation& info) {
 struct PipeCollector::State {
   size_t keepBytes;
   int readEnd = -1;
-  int wakeRead = -1;
-  int wakeWrite = -1;
+  ScopedFd wakeRead;
+  ScopedFd wakeWrite;
   Thread worker;  // the layer's own threads, prepared for faults like any other
   std::mutex mutex;
   std::string raw;  // host charset, at most keepBytes
@@ -264,7 +172,7 @@ struct PipeCollector::State {
   void Drain() {
     std::vector<char> buffer(kReadChunk);
     for (;;) {
-      pollfd fds[2] = {{readEnd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+      pollfd fds[2] = {{readEnd, POLLIN, 0}, {wakeRead.Get(), POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
         return;
@@ -287,12 +195,12 @@ struct PipeCollector::State {
   void Finish(bool keepFinal) {
     if (worker.IsStarted()) {
       char byte = 1;
-      while (::write(wakeWrite, &byte, 1) < 0 && errno == EINTR) {
+      while (::write(wakeWrite.Get(), &byte, 1) < 0 && errno == EINTR) {
       }
       worker.Join();
     }
-    ClosePipeEnd(wakeRead);
-    ClosePipeEnd(wakeWrite);
+    wakeRead.Reset();
+    wakeWrite.Reset();
     if (keepFinal && readEnd >= 0) {
       char buffer[4096];
       size_t total = 0;
@@ -307,6 +215,12 @@ struct PipeCollector::State {
     readEnd = -1;
   }
 };
+
+std::string PipeOutputToGbk(const std::string& hostBytes, size_t maxBytes) {
+  std::string gbk = Utf8ToGbk(hostBytes);
+  if (gbk.size() > maxBytes) gbk.resize(maxBytes);
+  return gbk;
+}
 
 PipeCollector::PipeCollector(size_t keepBytes) : m_pState(new State) {
   m_pState->keepBytes = keepBytes;
@@ -324,14 +238,11 @@ bool PipeCollector::Start(int readEnd) {
   }
   int flags = ::fcntl(readEnd, F_GETFL);
   if (flags < 0 || ::fcntl(readEnd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
-  int wake[2];
-  if (::pipe2(wake, O_CLOEXEC) != 0) return false;
-  s.wakeRead = wake[0];
-  s.wakeWrite = wake[1];
+  if (!CreatePipe(s.wakeRead, s.wakeWrite)) return false;
   s.readEnd = readEnd;
   if (!s.worker.Start([&s] { s.Drain(); })) {
-    ClosePipeEnd(s.wakeRead);
-    ClosePipeEnd(s.wakeWrite);
+    s.wakeRead.Reset();
+    s.wakeWrite.Reset();
     s.readEnd = -1;
     errno = s.worker.GetLastError();
     return false;
@@ -347,9 +258,8 @@ bool PipeCollector::Take(size_t maxBytes, std::string& outGbk) {
     return false;
   }
   s.Finish(true);
-  outGbk = Utf8ToGbk(s.raw);
+  outGbk = PipeOutputToGbk(s.raw, maxBytes);
   s.raw.clear();
-  if (outGbk.size() > maxBytes) outGbk.resize(maxBytes);
   return true;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/shell_open.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +10,7 @@
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-
-extern char** environ;
+#include "platform/launch.h"
 
 namespace platform {
 namespace {
@@ -32,57 +30,45 @@ int SpawnErrorToShellCode(int nError) {
   }
 }
 
-// Starts argv[0] with the given arguments in a session of its own. bSearchPath
-// looks the program up on PATH. Returns 0 and the pid, or the errno.
-int Spawn(const std::vector<std::string>& args, bool bSearchPath, pid_t* pPid) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  int rc = bSearchPath ? posix_spawnp(pPid, argv[0], nullptr, &attr, argv.data(), environ)
-                       : posix_spawn(pPid, argv[0], nullptr, &attr, argv.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  return rc;
+// Starts args[0] with the given arguments in a session of its own.
+// bSearchPath looks the program up on PATH.
+Process Spawn(const std::vector<std::string>& args, bool bSearchPath) {
+  LaunchOptions options;
+  options.vecArgv = args;
+  options.bSearchPath = bSearchPath;
+  options.bNewSession = true;
+  return LaunchProcess(options);
 }
 
 // Waits for the child in the background so it leaves no zombie.
-void ReapLater(pid_t pid) {
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+void ReapLater(Process process) {
+  std::thread([child = std::move(process)]() mutable { child.WaitForExit(); }).detach();
 }
 
 }  // namespace
 
 int ShellOpen(const std::string& urlGbk) {
-  pid_t pid = 0;
-  int rc = Spawn({"xdg-open", GbkToUtf8(urlGbk)}, true, &pid);
-  if (rc != 0) return SpawnErrorToShellCode(rc);
+  Process handler = Spawn({"xdg-open", GbkToUtf8(urlGbk)}, true);
+  if (!handler.IsValid()) return SpawnErrorToShellCode(GetLastError());
   const uint32_t uStart = GetTickCount();
   for (;;) {
     int status = 0;
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
+    if (handler.TryReap(status)) {
       if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return kShellOk;
       return kShellNoAssociation;
     }
-    if (done < 0 && errno != EINTR) return kShellOk;  // reaped elsewhere; it started
+    if (handler.Wait(0) == WAIT_FAILED) return kShellOk;  // reaped elsewhere; it started
     if (GetTickCount() - uStart >= kHandlerWaitMs) break;
     Sleep(20);
   }
-  ReapLater(pid);
+  ReapLater(std::move(handler));
   return kShellOk;
 }
 
 int StartProgram(const std::string& programGbk, const std::string& argumentGbk) {
-  pid_t pid = 0;
-  int rc = Spawn({ToHostPath(programGbk.c_str()), GbkToUtf8(argumentGbk)}, false, &pid);
-  if (rc != 0) return SpawnErrorToShellCode(rc);
-  ReapLater(pid);
+  Process program = Spawn({ToHostPath(programGbk.c_str()), GbkToUtf8(argumentGbk)}, false);
+  if (!program.IsValid()) return SpawnErrorToShellCode(GetLastError());
+  ReapLater(std::move(program));
   return kShellOk;
 }
 

@@ -9,24 +9,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "support/TempClientFolder.h"
+
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+std::string ReadFile(const std::string& path) { return ReadTestFile(path); }
+void WriteFile(const std::string& path, const std::string& bytes) { WriteTestFile(path, bytes); }
 
 // A process that still runs (a killed grandchild may linger as a zombie until
 // its new parent reaps it; it no longer runs).
@@ -39,21 +30,9 @@ bool ProcessRuns(int pid) {
 // Each test runs in its own folder, which is also the children's folder.
 class ProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/koru_process_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    ASSERT_EQ(0, chdir(dir_.c_str()));
-  }
   void TearDown() override {
     collector_.Stop();
-    platform::ClosePipeEnd(read_);
-    platform::ClosePipeEnd(write_);
-    if (info_.hProcess >= 0) {
-      platform::TerminateProcess(info_, 0);
-      platform::CloseProcessHandle(info_);
-    }
-    chdir("/");
-    std::system(("rm -rf " + dir_).c_str());
+    if (info_.IsValid()) info_.Terminate();
   }
 
   // Writes a batch file, runs it on a fresh pipe and returns the output
@@ -62,20 +41,35 @@ class ProcessTest : public ::testing::Test {
     WriteFile("t.bat", batchGbk);
     platform::PipeCollector collector(keepBytes);
     EXPECT_TRUE(platform::CreatePipe(read_, write_));
-    EXPECT_TRUE(collector.Start(read_));
-    EXPECT_TRUE(platform::CreateBatchProcess("t.bat", write_, info_));
-    EXPECT_EQ(platform::WAIT_OBJECT_0, platform::WaitForProcess(info_, 20000));
+    EXPECT_TRUE(collector.Start(read_.Get()));
+    EXPECT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), info_));
+    EXPECT_EQ(platform::WAIT_OBJECT_0, info_.Wait(20000));
     std::string out;
     EXPECT_TRUE(collector.Take(1 << 20, out));
     return out;
   }
 
-  std::string dir_;
-  int read_ = -1;
-  int write_ = -1;
-  platform::ProcessInformation info_;
+  TempClientFolder folder_;
+  platform::ScopedFd read_;
+  platform::ScopedFd write_;
   platform::PipeCollector collector_;
+  platform::Process info_;
 };
+
+TEST(PipeOutput, HostBytesBecomeGbkCutToTheBound) {
+  struct Case {
+    std::string host;
+    size_t max;
+    std::string gbk;
+  };
+  const Case cases[] = {
+      {u8"丢包率 0%", 100, "丢包率 0%"},
+      {"abcdef", 3, "abc"},
+      {u8"中文", 3, std::string("中文").substr(0, 3)},
+      {"", 10, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.gbk, platform::PipeOutputToGbk(c.host, c.max)) << c.host;
+}
 
 TEST(BatchTranslation, EchoAtPrefixExitAndLineEnds) {
   struct Case {
@@ -98,7 +92,7 @@ TEST(BatchTranslation, EchoAtPrefixExitAndLineEnds) {
 
 TEST_F(ProcessTest, RunsBatchWithEchoAndStopsAtExit) {
   std::string out = RunBatch("@echo one\r\necho two\r\n@exit\r\n@echo never\r\n");
-  EXPECT_EQ("one\n\n" + dir_ + ">echo two\ntwo\n", out);
+  EXPECT_EQ("one\n\n" + folder_.Data() + ">echo two\ntwo\n", out);
 }
 
 TEST_F(ProcessTest, StandardErrorGoesIntoThePipeAndInputIsEmpty) {
@@ -129,53 +123,52 @@ TEST_F(ProcessTest, LargeOutputNeverBlocksAndKeepsTheFirstBytes) {
 TEST_F(ProcessTest, ZeroWaitRepeatsAndTerminateEndsTheWholeGroup) {
   WriteFile("t.bat", "@sleep 30 &\r\n@echo $! > grandchild.pid\r\n@sleep 30\r\n@exit\r\n");
   ASSERT_TRUE(platform::CreatePipe(read_, write_));
-  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_, info_));
+  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), info_));
   for (int i = 0; i < 200 && ReadFile("grandchild.pid").empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   int grandchild = std::atoi(ReadFile("grandchild.pid").c_str());
   ASSERT_GT(grandchild, 0);
-  int child = info_.hProcess;
-  EXPECT_EQ(platform::WAIT_TIMEOUT, platform::WaitForProcess(info_, 0));
-  EXPECT_EQ(platform::WAIT_TIMEOUT, platform::WaitForProcess(info_, 0));
+  int child = info_.Pid();
+  EXPECT_EQ(platform::WAIT_TIMEOUT, info_.Wait(0));
+  EXPECT_EQ(platform::WAIT_TIMEOUT, info_.Wait(0));
 
-  EXPECT_TRUE(platform::TerminateProcess(info_, 0));
-  EXPECT_EQ(platform::WAIT_OBJECT_0, platform::WaitForProcess(info_, 5000));
-  EXPECT_EQ(platform::WAIT_OBJECT_0, platform::WaitForProcess(info_, 0));
-  platform::CloseProcessHandle(info_);
-  EXPECT_EQ(-1, info_.hProcess);
-  EXPECT_EQ(child, info_.dwProcessId);
+  EXPECT_TRUE(info_.Terminate());
+  EXPECT_EQ(platform::WAIT_OBJECT_0, info_.Wait(5000));
+  EXPECT_EQ(platform::WAIT_OBJECT_0, info_.Wait(0));
+  info_.Close();
+  EXPECT_FALSE(info_.IsValid());
   EXPECT_FALSE(ProcessRuns(child));
   for (int i = 0; i < 200 && ProcessRuns(grandchild); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(ProcessRuns(grandchild));
-  EXPECT_EQ(platform::WAIT_FAILED, platform::WaitForProcess(info_, 0));
+  EXPECT_EQ(platform::WAIT_FAILED, info_.Wait(0));
 }
 
 TEST_F(ProcessTest, TerminateAfterTheChildEndedEndsWhatItLeftRunning) {
   WriteFile("t.bat", "@sleep 30 &\r\n@echo $! > grandchild.pid\r\n@exit\r\n");
   ASSERT_TRUE(platform::CreatePipe(read_, write_));
-  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_, info_));
-  ASSERT_EQ(platform::WAIT_OBJECT_0, platform::WaitForProcess(info_, 10000));
+  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), info_));
+  ASSERT_EQ(platform::WAIT_OBJECT_0, info_.Wait(10000));
   int grandchild = std::atoi(ReadFile("grandchild.pid").c_str());
   ASSERT_GT(grandchild, 0);
   EXPECT_TRUE(ProcessRuns(grandchild));
-  EXPECT_TRUE(platform::TerminateProcess(info_, 0));
-  platform::CloseProcessHandle(info_);
+  EXPECT_TRUE(info_.Terminate());
+  info_.Close();
   for (int i = 0; i < 200 && ProcessRuns(grandchild); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(ProcessRuns(grandchild));
 }
 
 TEST_F(ProcessTest, FailuresReportAnErrorCode) {
-  platform::ProcessInformation info;
+  platform::Process info;
   errno = 0;
   EXPECT_FALSE(platform::CreateBatchProcess("missing.bat", 1, info));
   EXPECT_EQ(ENOENT, errno);
-  EXPECT_EQ(-1, info.hProcess);
+  EXPECT_FALSE(info.IsValid());
   WriteFile("t.bat", "@true\r\n");
   EXPECT_FALSE(platform::CreateBatchProcess("t.bat", -1, info));
   EXPECT_EQ(EBADF, errno);
-  EXPECT_FALSE(platform::TerminateProcess(info, 0));
+  EXPECT_FALSE(info.Terminate());
   std::string out;
   EXPECT_FALSE(collector_.Take(10, out));
   EXPECT_EQ(EBADF, errno);
@@ -185,19 +178,16 @@ TEST_F(ProcessTest, PipeEndsAreCloseOnExecAndMarkedClosed) {
   ASSERT_TRUE(platform::CreatePipe(read_, write_));
   // A second child must not hold the first pipe's write end: after the first
   // child ends and our write end closes, the read end sees the end of data.
-  int read2 = -1, write2 = -1;
+  platform::ScopedFd read2, write2;
   ASSERT_TRUE(platform::CreatePipe(read2, write2));
   WriteFile("t.bat", "@sleep 30\r\n@exit\r\n");
-  platform::ProcessInformation other;
-  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write2, other));
-  platform::ClosePipeEnd(write_);
-  EXPECT_EQ(-1, write_);
+  platform::Process other;
+  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write2.Get(), other));
+  write_.Reset();
+  EXPECT_FALSE(write_.IsValid());
   char byte;
-  EXPECT_EQ(0, ::read(read_, &byte, 1));
-  platform::TerminateProcess(other, 0);
-  platform::CloseProcessHandle(other);
-  platform::ClosePipeEnd(read2);
-  platform::ClosePipeEnd(write2);
+  EXPECT_EQ(0, ::read(read_.Get(), &byte, 1));
+  other.Terminate();
 }
 
 }  // namespace

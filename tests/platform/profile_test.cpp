@@ -7,26 +7,20 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/TempClientFolder.h"
+
 namespace {
 
 // Writes an ini file (GBK bytes: the narrow literals of this file are GBK)
 // into a fresh temporary folder.
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/koru_profile_XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
   std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = dir_ + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    const std::string path = m_Folder.Data() + "/" + name;
+    WriteTestFile(path, text);
     return path;
   }
-  std::string dir_;
+  TempClientFolder m_Folder;
 };
 
 const char kIni[] =
@@ -112,7 +106,7 @@ TEST_F(ProfileTest, IntegersComeFromLeadingDigits) {
 }
 
 TEST_F(ProfileTest, MissingFileGivesDefaults) {
-  const std::string path = dir_ + "/none.ini";
+  const std::string path = m_Folder.Data() + "/none.ini";
   EXPECT_EQ("d", platform::GetPrivateProfileString("netcheck", "Domain", "d", 260, path.c_str()));
   EXPECT_EQ(1, platform::GetPrivateProfileInt("netcheck", "Client", 1, path.c_str()));
 }
@@ -122,12 +116,12 @@ TEST_F(ProfileTest, BackslashPathsAndDoubleByteNamesWork) {
   // must still be read whole, and a path may use backslashes.
   const std::string name = "\x81\x5D";
   Write("a.ini", "[" + name + "]\r\nKey=v\r\n[\x81\x7B]\r\nKey=w\r\n");
-  const std::string path = dir_ + "\\a.ini";
+  const std::string path = m_Folder.Data() + "\\a.ini";
   EXPECT_EQ("v", platform::GetPrivateProfileString(name.c_str(), "key", "", 260, path.c_str()));
   EXPECT_EQ("w", platform::GetPrivateProfileString("\x81\x7B", "key", "", 260, path.c_str()));
   // A trail byte in the ASCII letter range must not be case-folded.
   Write("b.ini", "[\x81\x41]\r\nKey=upper\r\n[\x81\x61]\r\nKey=lower\r\n");
-  const std::string pathB = dir_ + "/b.ini";
+  const std::string pathB = m_Folder.Data() + "/b.ini";
   EXPECT_EQ("lower", platform::GetPrivateProfileString("\x81\x61", "Key", "", 260, pathB.c_str()));
   EXPECT_EQ("upper", platform::GetPrivateProfileString("\x81\x41", "Key", "", 260, pathB.c_str()));
 }

@@ -1,15 +1,12 @@
 #include "netcheck/check/CNetChk_CommandRunner.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/check/CNetChk_LogCheckView.h"
-#include "netcheck/check/CNetChk_PingStatistics.h"
 #include "netcheck/check/CNetChk_ResultFile.h"
-#include "netcheck/check/CNetChk_TargetFile.h"
 #include "netcheck/check/CNetChk_VerdictText.h"
 #include "netcheck/common/CNetChk_ErrorBox.h"
 #include "platform/file_system.h"
@@ -17,10 +14,6 @@
 #include "platform/window.h"
 
 namespace {
-
-// What one command contributes to the report at most.
-const size_t kPingReadBytes = 8192;
-const size_t kPipeReadBytes = 4096;
 
 INetChkCheckView& LogCheckView() {
   static CNetChk_LogCheckView s_View;
@@ -31,7 +24,7 @@ INetChkCheckView& LogCheckView() {
 
 CNetChk_CommandRunner::CNetChk_CommandRunner(const CNetChk_CommandList& list,
                                              const NetChkEngineContext& context)
-    : m_List(list), m_Context(context) {
+    : m_List(list), m_Context(context), m_Reader(context) {
   for (int nSlot = 0; nSlot < kSlotCount; ++nSlot)
     m_pSlots[nSlot] = std::make_unique<CNetChk_CommandSlot>(nSlot);
 }
@@ -342,62 +335,24 @@ void CNetChk_CommandRunner::FatalError(const char* szFormat, ...) {
 
 // ---- output readers ---------------------------------------------------------------
 
-bool CNetChk_CommandRunner::TakePipeOutput(int nSlot, size_t uMaxBytes, std::string& strOut) {
-  if (nSlot < 0 || nSlot >= kSlotCount) {
-    platform::SetLastError(EBADF);
-    return false;
-  }
-  return Slot(nSlot).TakeOutput(uMaxBytes, strOut);
+CNetChk_OutputReader::Display CNetChk_CommandRunner::ReadDisplay(int nStep) {
+  return CNetChk_OutputReader::Display{View(), nStep, GetStepCount()};
 }
 
-void CNetChk_CommandRunner::ShowReadFailure(int nStep, const char* szFormat, ...) {
-  va_list args;
-  va_start(args, szFormat);
-  std::string strText = KEKernal_FormatTextV(szFormat, args);
-  va_end(args);
-  Log(WL_ERROR, M_Logic, "%s", strText.c_str());
-  const std::string& strOverflow = Text("Ntc_LagLoss_Overflow");
-  View().SetContents(strOverflow, strOverflow, strOverflow, "", "", "");
-  View().SetProgress(nStep, GetStepCount(), kProgressStopped);
-  View().SetCheckingInfo(Text("Ntc_Chk_Excption_OpenTargetFileFailed"));
+CNetChk_CommandSlot* CNetChk_CommandRunner::SlotOrNull(int nSlot) {
+  return nSlot >= 0 && nSlot < kSlotCount ? m_pSlots[nSlot].get() : nullptr;
 }
 
 bool CNetChk_CommandRunner::ParsePingOutput(int nStep, int nSlot) {
-  std::string strOutput;
-  if (!TakePipeOutput(nSlot, kPingReadBytes, strOutput)) {
-    ShowReadFailure(nStep, "读管道失败！errcode %d", platform::GetLastError());
-    return false;
-  }
-  m_Context.m_Report.Append(strOutput);
-  CNetChk_PingStatistics statistics;
-  statistics.Parse(strOutput);
-  NetChkMeasurement& measured = Slot(nSlot).m_Measurement;
-  measured.m_nLoss = statistics.GetLoss();
-  measured.m_nDelay = statistics.GetDelay();
-  Log(WL_MUST, M_Logic, "丢包率是%s , 延迟是%s", statistics.GetLossText().c_str(),
-      statistics.GetDelayText().c_str());
-  return true;
+  return m_Reader.ParsePingOutput(SlotOrNull(nSlot), ReadDisplay(nStep));
 }
 
 bool CNetChk_CommandRunner::ReadPipeOutput(int nStep, int nSlot) {
-  std::string strOutput;
-  if (!TakePipeOutput(nSlot, kPipeReadBytes, strOutput)) {
-    ShowReadFailure(nStep, "读管道失败！errcode %d", platform::GetLastError());
-    return false;
-  }
-  m_Context.m_Report.Append(strOutput);
-  return true;
+  return m_Reader.ReadPipeOutput(SlotOrNull(nSlot), ReadDisplay(nStep));
 }
 
 bool CNetChk_CommandRunner::ReadTargetFile(int nStep) {
-  std::string strText;
-  if (!CNetChk_TargetFile::Read(m_List.m_strTargetFile, strText)) {
-    ShowReadFailure(nStep, "打开批处理生成的文件失败！errcode %d", platform::GetLastError());
-    return false;
-  }
-  m_Context.m_Report.Append(strText);
-  CNetChk_WorkFiles::Delete(m_List.m_strTargetFile);
-  return true;
+  return m_Reader.ReadTargetFile(m_List.m_strTargetFile, ReadDisplay(nStep));
 }
 
 void CNetChk_CommandRunner::SaveResultFile() {

@@ -9,6 +9,7 @@
 
 #include "netcheck/check/CNetChk_CommandList.h"
 #include "netcheck/check/CNetChk_CommandSlot.h"
+#include "netcheck/check/CNetChk_OutputReader.h"
 #include "netcheck/check/CNetChk_RunSteps.h"
 #include "netcheck/check/CNetChk_WorkFiles.h"
 #include "netcheck/check/INetChkCheckView.h"
@@ -55,8 +56,8 @@ class CNetChk_CommandRunner {
   void ShowFinalVerdict();
   void ShowStarted(int nStep, int nTotal, const NetChkCommand& last);
   void FatalError(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
-  void ShowReadFailure(int nStep, const char* szFormat, ...) __attribute__((format(printf, 3, 4)));
-  bool TakePipeOutput(int nSlot, size_t uMaxBytes, std::string& strOut);
+  CNetChk_OutputReader::Display ReadDisplay(int nStep);
+  CNetChk_CommandSlot* SlotOrNull(int nSlot);
   NetChkGrade Evaluate(int nSlot) const;
   INetChkCheckView& View();
   const std::string& Text(const char* szKey) const;
@@ -65,6 +66,7 @@ class CNetChk_CommandRunner {
   const NetChkEngineContext& m_Context;
   std::unique_ptr<CNetChk_CommandSlot> m_pSlots[kSlotCount];
   CNetChk_RunSteps m_Steps;
+  CNetChk_OutputReader m_Reader;
   INetChkCheckView* m_pView = nullptr;
   platform::WindowHandle m_hMainWnd = nullptr;
 };

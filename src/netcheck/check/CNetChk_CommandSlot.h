@@ -26,7 +26,7 @@ class CNetChk_CommandSlot {
   // platform::GetLastError() set.
   bool Launch(const std::string& strBatchFile);
 
-  bool HasChild() const { return m_ProcessInfo.hProcess >= 0; }
+  bool HasChild() const { return m_Process.IsValid(); }
   bool HasEnded() const;
   // Ends whatever the child left running and closes its handle.
   void ReleaseProcess();
@@ -42,8 +42,9 @@ class CNetChk_CommandSlot {
 
  private:
   int m_nIndex;
-  int m_hPipeRead = -1;
-  int m_hPipeWrite = -1;
+  // Declared so that the worker stops before the ends it reads are closed.
+  platform::ScopedFd m_PipeRead;
+  platform::ScopedFd m_PipeWrite;
   platform::PipeCollector m_PipeOutput;
-  platform::ProcessInformation m_ProcessInfo;
+  platform::Process m_Process;
 };

@@ -1,6 +1,5 @@
 #include "netcheck/check/CNetChk_PingStatistics.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>

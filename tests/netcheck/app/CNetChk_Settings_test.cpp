@@ -12,6 +12,7 @@
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
 #include "platform/charset.h"
 #include "platform/socket.h"
+#include "support/TempClientFolder.h"
 
 namespace {
 
@@ -34,23 +35,10 @@ struct Case {
 // Each case runs in a fresh current directory holding its netcheck.ini.
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("KORU_MSGBOX_ANSWER", "ok", 1);
-    char pattern[] = "/tmp/koru_settings_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    ASSERT_EQ(0, chdir(dir_.c_str()));
-  }
-  void TearDown() override {
-    chdir("/");
-    std::system(("rm -rf " + dir_).c_str());
-  }
+  void SetUp() override { setenv("KORU_MSGBOX_ANSWER", "ok", 1); }
   void WriteIni(const std::string& utf8) {
     std::remove("netcheck.ini");
-    if (utf8.empty()) return;
-    const std::string gbk = platform::Utf8ToGbk(utf8);
-    FILE* f = std::fopen("netcheck.ini", "wb");
-    std::fwrite(gbk.data(), 1, gbk.size(), f);
-    std::fclose(f);
+    if (!utf8.empty()) m_Folder.WriteDataFile("netcheck.ini", platform::Utf8ToGbk(utf8));
   }
   // Reads the settings as start-up does, returning the box output.
   bool Read(const std::vector<std::string>& args, CNetChk_Config& config, std::string* box) {
@@ -64,7 +52,7 @@ class SettingsTest : public ::testing::Test {
     *box = testing::internal::GetCapturedStderr();
     return ok;
   }
-  std::string dir_;
+  TempClientFolder m_Folder;
 };
 
 const std::string kGoodPlatform =

@@ -12,12 +12,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/TempClientFolder.h"
 #include "platform/charset.h"
 
 namespace fs = std::filesystem;
@@ -31,17 +30,8 @@ const std::string kGoodIni =
     "[netcheck]\nDomain=127.0.0.1\nPage=/netcheck/report.asp\nPort=18081\nUploadLimitMs=180000\n";
 const std::vector<std::string> kArgs = {"koru_player", u8"一区", "127.0.0.1", u8"电信大区"};
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+std::string ReadAll(const fs::path& path) { return ReadTestFile(path.string()); }
+void WriteAll(const fs::path& path, const std::string& bytes) { WriteTestFile(path.string(), bytes); }
 
 // A client folder in /tmp: the executable under a chosen name and, when
 // asked, a data folder with the sample tables (converted to GBK as the

@@ -51,6 +51,31 @@ TEST(CarrierQueryTest, BracketRule) {
   }
 }
 
+TEST(CarrierQueryTest, PageAddressInHostOrderWithItsLogLine) {
+  struct Case {
+    std::string strPage;
+    bool bFound;
+    uint32_t uAddress;
+    const char* szLogLine;
+  };
+  const Case cases[] = {
+      {"<p>[203.0.113.7]</p>", true, 3405803783u, "获得了玩家出口ip，为203.0.113.7"},
+      {std::string("[10.0.0.1\0x]", 12), true, 167772161u, "获得了玩家出口ip，为10.0.0.1，"},
+      {"[256.1.1.1]", false, 0, "256.1.1.1为无效ip，解析失败！"},
+      {"", false, 0, "获取的内容长度不对，不能转换为ip！"},
+      {"no address", false, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    TempClientFolder folder;
+    uint32_t uAddress = 0;
+    EXPECT_EQ(c.bFound, CNetChk_CarrierQuery::ParsePageAddress(c.strPage, uAddress)) << c.strPage;
+    EXPECT_EQ(c.uAddress, uAddress) << c.strPage;
+    if (c.szLogLine) {
+      EXPECT_TRUE(folder.LogHas(c.szLogLine)) << c.strPage;
+    }
+  }
+}
+
 TEST(CarrierQueryTest, FirstMatchingRowDecides) {
   TempClientFolder folder;
   folder.WriteDataFile("config/sys/IP.csv", kTable);

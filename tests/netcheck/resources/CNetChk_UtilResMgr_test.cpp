@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "../../KE_Engine/KE_Kernal/fileandpath/DataDirFixture.h"
 #include "platform/charset.h"
+#include "support/TempClientFolder.h"
 
 namespace {
 
@@ -22,15 +20,16 @@ using ::testing::internal::GetCapturedStdout;
 
 // A fresh working folder per test; the narrow literals of this file are GBK
 // already, as the client folder holds its tables.
-class UtilResMgrTest : public DataDirFixture {
+class UtilResMgrTest : public ::testing::Test {
  protected:
   // A UTF-8 table of assets/, converted as the client folder build does.
   static std::string ReadSource(const std::string& strRelative) {
-    std::ifstream in(std::string(KORU_SOURCE_DIR) + "/" + strRelative, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return platform::Utf8ToGbk(s.str());
+    return platform::Utf8ToGbk(ReadTestFile(std::string(KORU_SOURCE_DIR) + "/" + strRelative));
   }
+  void WriteFile(const std::string& strRelative, const std::string& strBytes) {
+    m_Folder.WriteDataFile(strRelative, strBytes);
+  }
+  TempClientFolder m_Folder;
 };
 
 TEST_F(UtilResMgrTest, MessagesLaterKeyWinsAndEmptyNamesAreSkipped) {

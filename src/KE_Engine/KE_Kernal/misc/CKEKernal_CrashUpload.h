@@ -1,7 +1,7 @@
 // Sends a crash dump or a log file to the crash-report upload address through
-// libcurl's upload mode: the target is the address followed by the file's
-// name, so the address's scheme decides the transfer (an HTTP(S) PUT, an FTP
-// store, a file: copy).
+// the platform layer's URL upload: the target is the address followed by the
+// file's name, so the address's scheme decides the transfer (an HTTP(S) PUT,
+// an FTP store, a file: copy).
 #pragma once
 
 #include <cstdio>

@@ -1,0 +1,213 @@
+#include "platform/launch.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/clock.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// Points a standard handle at a descriptor, at /dev/null, or leaves it.
+void AddStandardHandle(posix_spawn_file_actions_t& actions, int fd, int target, int nullMode) {
+  if (fd == LaunchOptions::kNullDevice)
+    posix_spawn_file_actions_addopen(&actions, target, "/dev/null", nullMode, 0);
+  else if (fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, fd, target);
+}
+
+short SpawnFlags(const LaunchOptions& options) {
+  short flags = 0;
+  if (options.bNewProcessGroup) flags |= POSIX_SPAWN_SETPGROUP;
+  if (options.bNewSession) flags |= POSIX_SPAWN_SETSID;
+  if (options.bDefaultSignals) flags |= POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  return flags;
+}
+
+void SetDefaultSignals(posix_spawnattr_t& attr) {
+  sigset_t mask;
+  sigemptyset(&mask);
+  posix_spawnattr_setsigmask(&attr, &mask);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM})
+    sigaddset(&defaults, sig);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+}
+
+std::vector<char*> PointersOf(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(&text[0]);
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+// ---- ScopedFd ------------------------------------------------------------------
+
+ScopedFd& ScopedFd::operator=(ScopedFd&& other) noexcept {
+  if (this != &other) Reset(other.Release());
+  return *this;
+}
+
+int ScopedFd::Release() {
+  const int fd = m_fd;
+  m_fd = -1;
+  return fd;
+}
+
+void ScopedFd::Reset(int fd) {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = fd;
+}
+
+bool CreatePipe(ScopedFd& readEnd, ScopedFd& writeEnd) {
+  readEnd.Reset();
+  writeEnd.Reset();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  readEnd.Reset(fds[0]);
+  writeEnd.Reset(fds[1]);
+  return true;
+}
+
+// ---- Process -------------------------------------------------------------------
+
+Process::Process(Process&& other) noexcept
+    : m_nPid(other.m_nPid), m_bKilled(other.m_bKilled) {
+  other.m_nPid = -1;
+  other.m_bKilled = false;
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+  if (this != &other) {
+    Close();
+    m_nPid = other.m_nPid;
+    m_bKilled = other.m_bKilled;
+    other.m_nPid = -1;
+    other.m_bKilled = false;
+  }
+  return *this;
+}
+
+uint32_t Process::Wait(uint32_t timeoutMs) const {
+  if (m_nPid < 0) {
+    errno = EBADF;
+    return WAIT_FAILED;
+  }
+  const uint32_t start = GetTickCount();
+  for (;;) {
+    siginfo_t si;
+    std::memset(&si, 0, sizeof si);
+    if (::waitid(P_PID, static_cast<id_t>(m_nPid), &si, WEXITED | WNOHANG | WNOWAIT) != 0) {
+      if (errno == EINTR) continue;
+      return WAIT_FAILED;
+    }
+    if (si.si_pid == m_nPid) return WAIT_OBJECT_0;
+    if (timeoutMs == 0) return WAIT_TIMEOUT;
+    if (timeoutMs != INFINITE && GetTickCount() - start >= timeoutMs) return WAIT_TIMEOUT;
+    Sleep(1);
+  }
+}
+
+bool Process::Terminate() {
+  if (m_nPid < 0) {
+    errno = EBADF;
+    return false;
+  }
+  // The handle keeps the ended child unreaped, so its group id is still ours.
+  if (::kill(-m_nPid, SIGKILL) != 0 && ::kill(m_nPid, SIGKILL) != 0) return false;
+  m_bKilled = true;
+  return true;
+}
+
+int Process::WaitForExit() {
+  if (m_nPid < 0) return -1;
+  int status = 0;
+  while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR) {
+  }
+  m_nPid = -1;
+  m_bKilled = false;
+  return status;
+}
+
+bool Process::TryReap(int& status) {
+  if (m_nPid < 0) return false;
+  pid_t done;
+  while ((done = ::waitpid(m_nPid, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (done != m_nPid) return false;
+  m_nPid = -1;
+  m_bKilled = false;
+  return true;
+}
+
+void Process::Close() {
+  if (m_nPid < 0) return;
+  int status = 0;
+  if (m_bKilled)
+    WaitForExit();
+  else
+    TryReap(status);
+  m_nPid = -1;
+  m_bKilled = false;
+}
+
+int Process::Release() {
+  const int pid = m_nPid;
+  m_nPid = -1;
+  m_bKilled = false;
+  return pid;
+}
+
+// ---- LaunchProcess ---------------------------------------------------------------
+
+Process LaunchProcess(const LaunchOptions& options) {
+  if (options.vecArgv.empty()) {
+    errno = EINVAL;
+    return Process();
+  }
+  std::vector<std::string> args = options.vecArgv;
+  std::vector<char*> argv = PointersOf(args);
+  std::vector<std::string> env;
+  std::vector<char*> envp;
+  if (options.pEnvironment) {
+    env = *options.pEnvironment;
+    envp = PointersOf(env);
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attr);
+  AddStandardHandle(actions, options.nStdinFd, STDIN_FILENO, O_RDONLY);
+  AddStandardHandle(actions, options.nStdoutFd, STDOUT_FILENO, O_WRONLY);
+  AddStandardHandle(actions, options.nStderrFd, STDERR_FILENO, O_WRONLY);
+  posix_spawnattr_setflags(&attr, SpawnFlags(options));
+  if (options.bNewProcessGroup) posix_spawnattr_setpgroup(&attr, 0);
+  if (options.bDefaultSignals) SetDefaultSignals(attr);
+
+  pid_t pid = 0;
+  char** childEnv = options.pEnvironment ? envp.data() : environ;
+  const int rc = options.bSearchPath
+                     ? ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), childEnv)
+                     : ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), childEnv);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    errno = rc;
+    return Process();
+  }
+  return Process(pid);
+}
+
+}  // namespace platform
