@@ -7,7 +7,6 @@
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/check/CNetChk_LogCheckView.h"
 #include "netcheck/check/CNetChk_ResultFile.h"
-#include "netcheck/check/CNetChk_VerdictText.h"
 #include "netcheck/common/CNetChk_ErrorBox.h"
 #include "platform/file_system.h"
 #include "platform/graphics_adapter.h"
@@ -24,7 +23,7 @@ INetChkCheckView& LogCheckView() {
 
 CNetChk_CommandRunner::CNetChk_CommandRunner(const CNetChk_CommandList& list,
                                              const NetChkEngineContext& context)
-    : m_List(list), m_Context(context), m_Reader(context) {
+    : m_List(list), m_Context(context), m_Reader(context), m_Verdict(context) {
   for (int nSlot = 0; nSlot < kSlotCount; ++nSlot)
     m_pSlots[nSlot] = std::make_unique<CNetChk_CommandSlot>(nSlot);
 }
@@ -225,7 +224,8 @@ void CNetChk_CommandRunner::ReadOutput(const NetChkCommand& command, int nStep, 
       else if (!ParsePingOutput(nStep, nSlot))
         StopAll();
       else
-        m_Steps.TakeGroupAPing(nStep, nSlot, Evaluate(nSlot), Slot(nSlot).m_Measurement);
+        m_Steps.TakeGroupAPing(nStep, nSlot, m_Verdict.Evaluate(Slot(nSlot).m_Measurement),
+                               Slot(nSlot).m_Measurement);
       break;
     case kCommandGroupB:
       if (m_Steps.m_nChosenSlot != -1)
@@ -242,17 +242,6 @@ void CNetChk_CommandRunner::ReadOutput(const NetChkCommand& command, int nStep, 
   }
 }
 
-// Group B has completed: the result code says whether any of its pings was poor.
-void CNetChk_CommandRunner::JudgeGroupB() {
-  m_Steps.m_eDiagnosis = kResultFair;
-  for (int k = 0; k < std::min(m_Steps.m_nLaunchedCount, kSlotCount); ++k) {
-    if (Evaluate(k) >= kGradePoor) {
-      m_Steps.m_eDiagnosis = kResultPoor;
-      break;
-    }
-  }
-}
-
 void CNetChk_CommandRunner::HandleEndedSlot(int nSlot) {
   const int nStep = m_Steps.m_nCurrentStep;
   NetChkCommand command;
@@ -263,7 +252,12 @@ void CNetChk_CommandRunner::HandleEndedSlot(int nSlot) {
 
   Slot(nSlot).ReleaseProcess();
   if (!bGroupDone) return;
-  if (bGroupBCompleted) JudgeGroupB();
+  if (bGroupBCompleted) {
+    // Group B has completed: the result code says whether any of its pings was poor.
+    const NetChkMeasurement* measured[kSlotCount] = {&Slot(0).m_Measurement, &Slot(1).m_Measurement};
+    m_Steps.m_eDiagnosis =
+        m_Verdict.JudgeGroupB(measured, std::min(m_Steps.m_nLaunchedCount, kSlotCount));
+  }
   m_Steps.m_nFinishedCount = 0;
   if (nStep == GetStepCount() - 1)
     Finish();
@@ -271,31 +265,13 @@ void CNetChk_CommandRunner::HandleEndedSlot(int nSlot) {
     Start(nStep + 1, m_Steps.m_bNewMode);
 }
 
-// ---- judgement and the end of a run ---------------------------------------------
-
-NetChkGrade CNetChk_CommandRunner::Evaluate(int nSlot) const {
-  const NetChkThresholds thresholds = CNetChk_VerdictText::Thresholds(m_Context.m_Resources);
-  return CNetChk_Judge::Grade(m_pSlots[nSlot]->m_Measurement, thresholds).m_eOverall;
-}
-
-// Fills the result panes and heads the report with the summary lines; the
-// result code follows from the grade.
-void CNetChk_CommandRunner::ShowFinalVerdict() {
-  const NetChkMeasurement& measured = Slot(0).m_Measurement;
-  const NetChkVerdict verdict =
-      CNetChk_Judge::Grade(measured, CNetChk_VerdictText::Thresholds(m_Context.m_Resources));
-  const NetChkVerdictPanes panes = CNetChk_VerdictText::Panes(verdict, measured, m_Context.m_Resources);
-  View().SetContents(panes.m_strResult, panes.m_strLag, panes.m_strLoss, panes.m_strResultTip,
-                     panes.m_strLagTip, panes.m_strLossTip);
-  m_Context.m_Report.Prepend(CNetChk_VerdictText::SummaryLines(verdict, measured));
-  View().ShowAdvice(m_Steps.FinalCode(verdict.m_eOverall));
-}
+// ---- the end of a run ------------------------------------------------------------
 
 void CNetChk_CommandRunner::Finish() {
   m_Context.m_Report.Append("\n显卡型号:" + platform::GetGraphicsAdapterDescription());
   m_Context.m_Activity.SetActivityState(INetChkActivity::kIdle);
   if (m_Steps.m_bNewMode) Slot(0).m_Measurement = m_Steps.m_Chosen;
-  ShowFinalVerdict();
+  m_Verdict.ShowFinal(Slot(0).m_Measurement, m_Steps, View());
   View().SetProgress(m_Steps.m_nCurrentStep, m_Steps.m_nCurrentStep, kProgressFinished);
   View().SetCheckingInfo(Text("Ntc_Chk_Finish_PrgsInfo"));
   View().EnableUpload(true);

@@ -11,6 +11,7 @@
 #include "netcheck/check/CNetChk_CommandSlot.h"
 #include "netcheck/check/CNetChk_OutputReader.h"
 #include "netcheck/check/CNetChk_RunSteps.h"
+#include "netcheck/check/CNetChk_VerdictReport.h"
 #include "netcheck/check/CNetChk_WorkFiles.h"
 #include "netcheck/check/INetChkCheckView.h"
 #include "netcheck/check/NetChkEngineContext.h"
@@ -51,14 +52,11 @@ class CNetChk_CommandRunner {
   bool FindEndedCommand(int nSlot, NetChkCommand& command, bool& bGroupDone);
   void ReadOutput(const NetChkCommand& command, int nStep, int nSlot, bool bGroupDone,
                   bool& bGroupBCompleted);
-  void JudgeGroupB();
   void Finish();
-  void ShowFinalVerdict();
   void ShowStarted(int nStep, int nTotal, const NetChkCommand& last);
   void FatalError(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
   CNetChk_OutputReader::Display ReadDisplay(int nStep);
   CNetChk_CommandSlot* SlotOrNull(int nSlot);
-  NetChkGrade Evaluate(int nSlot) const;
   INetChkCheckView& View();
   const std::string& Text(const char* szKey) const;
 
@@ -67,6 +65,7 @@ class CNetChk_CommandRunner {
   std::unique_ptr<CNetChk_CommandSlot> m_pSlots[kSlotCount];
   CNetChk_RunSteps m_Steps;
   CNetChk_OutputReader m_Reader;
+  CNetChk_VerdictReport m_Verdict;
   INetChkCheckView* m_pView = nullptr;
   platform::WindowHandle m_hMainWnd = nullptr;
 };

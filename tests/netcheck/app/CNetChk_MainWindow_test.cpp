@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "netcheck/app/CNetChk_DetailInfo.h"
@@ -15,6 +13,7 @@
 #include "netcheck/app/CNetChk_MainLoop.h"
 #include "platform/charset.h"
 #include "platform/window.h"
+#include "support/TempClientFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -28,28 +27,17 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("KORU_MSGBOX_ANSWER", "ignore", 1);
-    char pattern[] = "/tmp/koru_mainwnd_XXXXXX";
-    dir_ = mkdtemp(pattern);
     const fs::path config = fs::path(KORU_SOURCE_DIR) / "assets" / "data" / "config";
     for (const auto& entry : fs::recursive_directory_iterator(config)) {
       if (!entry.is_regular_file()) continue;
-      const fs::path target = dir_ / "config" / fs::relative(entry.path(), config);
+      const fs::path target = fs::path(folder_.Data()) / "config" / fs::relative(entry.path(), config);
       fs::create_directories(target.parent_path());
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      std::ofstream(target, std::ios::binary) << platform::Utf8ToGbk(text.str());
+      WriteTestFile(target.string(), platform::Utf8ToGbk(ReadTestFile(entry.path().string())));
     }
-    ASSERT_EQ(0, chdir(dir_.c_str()));
     // The old command table is chosen by the server segment.
     g_DetailInfo.m_strServerIP = "127.0.0.1";
   }
-  void TearDown() override {
-    chdir("/");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  TempClientFolder folder_;
 };
 
 TEST_F(MainWindowTest, ClientAreaIsExactly640By520CentredAndClosingQuitsWithZero) {
