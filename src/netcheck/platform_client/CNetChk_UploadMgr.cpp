@@ -237,15 +237,15 @@ void CNetChk_UploadMgr::ParseResponse() {
   }
   Log(WL_MUST, M_Logic, "得到返回数据中ret= %d", nValue);
   switch (nValue) {
-    case -3:
+    case CNetChk_UploadReply::kRetRepeatedIn10Min:
       Log(WL_ERROR, M_Logic, "10分钟内重复登陆!");
       m_nResult = kRepeatedIn10Min;
       break;
-    case -2:
+    case CNetChk_UploadReply::kRetUnknownAccount:
       Log(WL_ERROR, M_Logic, "账号不存在!");
       m_nResult = kUnknownAccount;
       break;
-    case -1:
+    case CNetChk_UploadReply::kRetUnknownServer:
       Log(WL_ERROR, M_Logic, "服务器不存在!");
       m_nResult = kFailed;
       break;

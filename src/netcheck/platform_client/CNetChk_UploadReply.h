@@ -7,6 +7,10 @@
 
 class CNetChk_UploadReply {
  public:
+  // The refusals the platform server answers with; any other value is the
+  // number of the accepted report.
+  enum RetValue { kRetRepeatedIn10Min = -3, kRetUnknownAccount = -2, kRetUnknownServer = -1 };
+
   // False when the reply has no "{", no "}", or its first "}" does not come
   // after its first "{". Otherwise nValue is the decimal number after the
   // first "=" of the enclosed text (0 when there are no digits, or when the
