@@ -2,79 +2,19 @@
 // scripts/assemble-client): every picture the message table names by a
 // picture key is there, decodes as a 32-bit picture with alpha, has the size
 // its frame code cuts from it, and stretches without streaks.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
+#include "ClientFolderFixture.h"
 #include "KE_Kernal/fileandpath/CTabFile.h"
-#include "netcheck/resources/CNetChk_UtilResMgr.h"
 #include "platform/charset.h"
-#include "platform/file_system.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-  int nWidth = 0;
-  int nHeight = 0;
-  int nChannelsInFile = 0;
-  std::vector<uint8_t> vecRgba;  // straight alpha, 4 bytes a pixel, top row first
-
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &vecRgba[(static_cast<size_t>(y) * nWidth + x) * 4];
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-  }
-};
-
-// Decodes a picture of the data folder (a GBK path relative to it) with the
-// same decoder the renderer uses; false when the file is missing or broken.
-bool LoadPicture(const std::string& strGbkPath, Picture& picture) {
-  std::string strBytes;
-  if (!platform::ReadFileBytes(strGbkPath.c_str(), strBytes) || strBytes.empty()) return false;
-  stbi_uc* pPixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(strBytes.data()),
-                                           static_cast<int>(strBytes.size()), &picture.nWidth,
-                                           &picture.nHeight, &picture.nChannelsInFile, 4);
-  if (!pPixels) return false;
-  picture.vecRgba.assign(pPixels, pPixels + static_cast<size_t>(picture.nWidth) * picture.nHeight * 4);
-  stbi_image_free(pPixels);
-  return true;
-}
-
-// Runs inside the client's data folder, where the tool reads its tables and
-// pictures with relative paths.
-class ClientPicturesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const fs::path dataDir = fs::path(KORU_BINARY_DIR) / "client" / "data";
-    ASSERT_TRUE(fs::is_directory(dataDir / "interface"))
-        << dataDir << " has no pictures; run scripts/assemble-client first";
-    m_oldDir = fs::current_path();
-    fs::current_path(dataDir);
-    ASSERT_TRUE(m_resources.LoadMessages());
-  }
-  void TearDown() override { fs::current_path(m_oldDir); }
-
-  // The picture a message key names, loaded; fails the test when it cannot be.
-  Picture PictureOf(const std::string& strKey) {
-    Picture picture;
-    const std::string& strPath = m_resources.GetMessage(strKey);
-    EXPECT_FALSE(strPath.empty()) << strKey << " is not in the message table";
-    EXPECT_TRUE(LoadPicture(strPath, picture)) << strKey << ": cannot decode " << strPath;
-    return picture;
-  }
-
-  CNetChk_UtilResMgr m_resources;
-  fs::path m_oldDir;
-};
+using ClientPicturesTest = ClientFolderTest;
 
 // How a frame piece is stretched when the frame grows.
 enum class Stretch { None, Horizontal, Vertical, Both };
@@ -114,8 +54,12 @@ TEST_F(ClientPicturesTest, FramePiecesHaveTheirSizesAndStretchCleanly) {
     const bool bDown = piece.eStretch == Stretch::Vertical || piece.eStretch == Stretch::Both;
     for (int y = 0; y < picture.nHeight; ++y) {
       for (int x = 0; x < picture.nWidth; ++x) {
-        if (bAcross) ASSERT_EQ(picture.At(0, y), picture.At(x, y)) << "column " << x << " row " << y;
-        if (bDown) ASSERT_EQ(picture.At(x, 0), picture.At(x, y)) << "column " << x << " row " << y;
+        if (bAcross) {
+          ASSERT_EQ(picture.At(0, y), picture.At(x, y)) << "column " << x << " row " << y;
+        }
+        if (bDown) {
+          ASSERT_EQ(picture.At(x, 0), picture.At(x, y)) << "column " << x << " row " << y;
+        }
       }
     }
   }
