@@ -340,6 +340,11 @@ inline bool IsAltDown() { return (GetAsyncKeyState(VK_MENU) & 0x8000) != 0; }
 // renderer can create its device on it.
 SDL_Window* GetSdlWindow(WindowHandle hWnd);
 
+// True once after the window system asked for the window's picture again
+// (shown, uncovered, restored, resized): a drawing device that skips frames
+// equal to the last one must draw the next frame anyway.
+bool TakeWindowExposed(WindowHandle hWnd);
+
 // Fills the client area with one colour (0xAARRGGBB) and presents it, through
 // SDL's renderer of the window (created on first use). This is the whole frame
 // while no drawing device of its own is created on the window.

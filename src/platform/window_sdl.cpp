@@ -24,6 +24,7 @@ struct WindowImpl {
   uint32_t style = 0;
   bool alive = false;
   bool clearFailed = false;  // ClearWindow could not get a renderer
+  bool exposed = true;       // the window system wants the picture again
 };
 
 namespace {
@@ -214,6 +215,12 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
       if (w) PostMessage(w, WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (w) w->exposed = true;
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       s.active = w;
@@ -614,6 +621,13 @@ int16_t GetAsyncKeyState(int vKey) {
 // ---- for the drawing backend -------------------------------------------------
 
 SDL_Window* GetSdlWindow(WindowHandle hWnd) { return Alive(hWnd) ? hWnd->sdl : nullptr; }
+
+bool TakeWindowExposed(WindowHandle hWnd) {
+  if (!Alive(hWnd)) return false;
+  const bool exposed = hWnd->exposed;
+  hWnd->exposed = false;
+  return exposed;
+}
 
 void ClearWindow(WindowHandle hWnd, uint32_t argb) {
   if (!Alive(hWnd) || hWnd->clearFailed) return;

@@ -1,0 +1,71 @@
+// A texture of the drawing backend: 32-bit ARGB pixels kept in memory (so hit
+// masks can read them) and their copy on the drawing device, made or brought
+// up to date when the texture is next drawn. Reference-counted by the
+// resource manager; one texture per file path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render_device.h"
+
+class CKERenderer_Texture {
+ public:
+  // A texture of the given pixels (0xAARRGGBB, row after row, width * height
+  // of them). bTarget: an off-screen target drawn into by the device; its
+  // pixels live only on the device.
+  CKERenderer_Texture(const std::string& strPath, int nWidth, int nHeight,
+                      std::vector<uint32_t> pixels, bool bTarget = false);
+  ~CKERenderer_Texture();
+  CKERenderer_Texture(const CKERenderer_Texture&) = delete;
+  CKERenderer_Texture& operator=(const CKERenderer_Texture&) = delete;
+
+  const std::string& GetPath() const { return m_strPath; }
+  int GetWidth() const { return m_nWidth; }
+  int GetHeight() const { return m_nHeight; }
+  bool IsTarget() const { return m_bTarget; }
+  // Textures are decoded when asked for, so they are always ready.
+  bool IsReady() const { return true; }
+
+  // Read and write access to the pixels; Unlock marks them for the device.
+  // Null for a target texture (its pixels live on the device only).
+  uint32_t* Lock(int* pnPitchPixels);
+  void Unlock();
+  // Writes a rectangle of pixels (row after row, nWidth per row) and marks it
+  // for the device; false when it does not fit in the texture.
+  bool WritePixels(int nX, int nY, int nWidth, int nHeight, const uint32_t* pPixels);
+
+  // A number no other texture of the process has had, and one that changes
+  // whenever the pixels change: together they tell whether two frames drew
+  // the same picture.
+  uint64_t GetSerial() const { return m_uSerial; }
+  uint32_t GetVersion() const { return m_uVersion; }
+
+  // The copy on a device, made or brought up to date on the way; null when
+  // the device refuses it. A copy on a device that has gone is forgotten.
+  platform::RenderTexture GetDeviceTexture(platform::RenderDevice* pDevice);
+
+  // Reference count kept by the resource manager.
+  int AddRef() { return ++m_nRefCount; }
+  int DecRef() { return --m_nRefCount; }
+  int GetRefCount() const { return m_nRefCount; }
+
+ private:
+  void MarkDirty(int nX, int nY, int nWidth, int nHeight);
+
+  std::string m_strPath;
+  int m_nWidth;
+  int m_nHeight;
+  bool m_bTarget;
+  std::vector<uint32_t> m_Pixels;
+  uint64_t m_uSerial;
+  uint32_t m_uVersion = 0;
+  int m_nRefCount = 0;
+  platform::RenderDevice* m_pDevice = nullptr;
+  std::weak_ptr<void> m_DeviceLifetime;
+  platform::RenderTexture m_pDeviceTexture = nullptr;
+  // The part of the pixels not yet on the device (empty when up to date).
+  int m_nDirtyLeft = 0, m_nDirtyTop = 0, m_nDirtyRight = 0, m_nDirtyBottom = 0;
+};
