@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-struct SDL_Window;
+#include "platform/window_handle.h"
 
 namespace platform {
 
@@ -51,7 +51,9 @@ class RenderDevice {
   // Creates the device on a window (null: off-screen). On failure returns null
   // and fills *error with the renderer's reason. The first attempt asks for
   // the system's default renderer; a second one takes the software renderer.
-  static std::unique_ptr<RenderDevice> Create(SDL_Window* window, int width, int height,
+  // When the window is destroyed first, its renderer goes with it: the device
+  // then draws nothing and never touches the renderer again.
+  static std::unique_ptr<RenderDevice> Create(WindowHandle window, int width, int height,
                                               std::string* error);
   ~RenderDevice();
   RenderDevice(const RenderDevice&) = delete;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <list>
 
+#include "platform/window.h"
+
 namespace platform {
 
 struct RenderTextureImpl {
@@ -16,6 +18,7 @@ struct RenderTextureImpl {
 };
 
 struct RenderDeviceImpl {
+  WindowHandle window = nullptr;  // null when off-screen
   SDL_Renderer* renderer = nullptr;
   SDL_Surface* surface = nullptr;  // the off-screen picture, when headless
   bool ownsRenderer = true;
@@ -23,7 +26,11 @@ struct RenderDeviceImpl {
   BlendMode drawBlend = BlendMode::kAlpha;
   bool drawBlendSet = false;
 
+  // False once the window (and with it its renderer) is gone.
+  bool Usable() const { return renderer && (!window || GetSdlWindow(window)); }
+
   ~RenderDeviceImpl() {
+    if (!Usable()) renderer = nullptr;
     // The renderer destroys its textures with it.
     if (renderer && ownsRenderer) SDL_DestroyRenderer(renderer);
     if (renderer && !ownsRenderer) {
@@ -62,9 +69,14 @@ bool RenderDevice::StartVideo(std::string* error) {
   return false;
 }
 
-std::unique_ptr<RenderDevice> RenderDevice::Create(SDL_Window* window, int width, int height,
+std::unique_ptr<RenderDevice> RenderDevice::Create(WindowHandle hWnd, int width, int height,
                                                    std::string* error) {
   auto impl = std::make_unique<RenderDeviceImpl>();
+  SDL_Window* window = hWnd ? GetSdlWindow(hWnd) : nullptr;
+  if (hWnd && !window) {
+    if (error) *error = "invalid window";
+    return nullptr;
+  }
   if (!window || IsDummyVideo()) {
     if (width <= 0 || height <= 0) {
       if (error) *error = "invalid size";
@@ -74,11 +86,15 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(SDL_Window* window, int width
     impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
     if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
   } else if (SDL_Renderer* existing = SDL_GetRenderer(window)) {
+    impl->window = hWnd;
     // The window service may already have cleared the window with a renderer
     // of its own; there is only one per window, so the device takes it over.
     impl->renderer = existing;
     impl->ownsRenderer = false;
   } else {
+    impl->window = hWnd;
+    // The window service destroys the window's renderer with the window.
+    impl->ownsRenderer = false;
     impl->renderer = SDL_CreateRenderer(window, -1, 0);
     if (!impl->renderer) impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
@@ -98,6 +114,7 @@ RenderDevice::~RenderDevice() = default;
 std::weak_ptr<void> RenderDevice::LifetimeToken() const { return m_lifetime; }
 
 std::string RenderDevice::RendererName() const {
+  if (!m_impl->Usable()) return "none";
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(m_impl->renderer, &info) != 0 || !info.name) return "unknown";
   return info.name;
@@ -105,6 +122,7 @@ std::string RenderDevice::RendererName() const {
 
 std::string RenderDevice::TargetFormatName() const {
   if (m_impl->surface) return SDL_GetPixelFormatName(m_impl->surface->format->format);
+  if (!m_impl->Usable()) return SDL_GetPixelFormatName(SDL_PIXELFORMAT_UNKNOWN);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(m_impl->renderer, &info) != 0 || info.num_texture_formats == 0)
     return SDL_GetPixelFormatName(SDL_PIXELFORMAT_UNKNOWN);
@@ -115,12 +133,13 @@ bool RenderDevice::IsOffscreen() const { return m_impl->surface != nullptr; }
 
 void RenderDevice::OutputSize(int* width, int* height) const {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(m_impl->renderer, &w, &h) != 0) w = h = 0;
+  if (!m_impl->Usable() || SDL_GetRendererOutputSize(m_impl->renderer, &w, &h) != 0) w = h = 0;
   if (width) *width = w;
   if (height) *height = h;
 }
 
 RenderTexture RenderDevice::CreateTexture(int width, int height, bool target, std::string* error) {
+  if (!m_impl->Usable()) return nullptr;
   SDL_Texture* t =
       SDL_CreateTexture(m_impl->renderer, SDL_PIXELFORMAT_ARGB8888,
                         target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC, width, height);
@@ -135,6 +154,7 @@ RenderTexture RenderDevice::CreateTexture(int width, int height, bool target, st
 }
 
 void RenderDevice::DestroyTexture(RenderTexture texture) {
+  if (!texture || !m_impl->Usable()) return;
   if (!texture) return;
   auto it = std::find_if(m_impl->textures.begin(), m_impl->textures.end(),
                          [texture](const RenderTextureImpl& t) { return &t == texture; });
@@ -145,16 +165,19 @@ void RenderDevice::DestroyTexture(RenderTexture texture) {
 
 bool RenderDevice::UpdateTexture(RenderTexture texture, int x, int y, int width, int height,
                                  const uint32_t* pixels, int pitchPixels) {
+  if (!m_impl->Usable()) return false;
   if (!texture || !pixels || width <= 0 || height <= 0) return false;
   SDL_Rect r{x, y, width, height};
   return SDL_UpdateTexture(texture->sdl, &r, pixels, pitchPixels * 4) == 0;
 }
 
 bool RenderDevice::SetTarget(RenderTexture target) {
+  if (!m_impl->Usable()) return false;
   return SDL_SetRenderTarget(m_impl->renderer, target ? target->sdl : nullptr) == 0;
 }
 
 bool RenderDevice::Clear(uint32_t argb) {
+  if (!m_impl->Usable()) return false;
   SDL_SetRenderDrawBlendMode(m_impl->renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(m_impl->renderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
                          argb >> 24);
@@ -165,6 +188,7 @@ bool RenderDevice::Clear(uint32_t argb) {
 bool RenderDevice::DrawTriangles(RenderTexture texture, BlendMode blend,
                                  const RenderVertex* vertices, int vertexCount, const int* indices,
                                  int indexCount) {
+  if (!m_impl->Usable()) return false;
   if (vertexCount <= 0) return true;
   if (texture) {
     if (texture->blend != blend) {
@@ -197,6 +221,7 @@ bool RenderDevice::DrawTriangles(RenderTexture texture, BlendMode blend,
 }
 
 void RenderDevice::Present() {
+  if (!m_impl->Usable()) return;
   if (m_impl->surface) {
     SDL_RenderFlush(m_impl->renderer);
     return;
@@ -205,6 +230,7 @@ void RenderDevice::Present() {
 }
 
 bool RenderDevice::ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>* pixels) {
+  if (!m_impl->Usable()) return false;
   if (width <= 0 || height <= 0 || !pixels) return false;
   pixels->assign(static_cast<size_t>(width) * height, 0);
   SDL_Rect r{x, y, width, height};

@@ -66,12 +66,9 @@ bool CKERenderer_Device::Create(platform::WindowHandle hWnd, int nWidth, int nHe
     ShowFailure(hWnd, "初始化Direct3D-9失败，请更新显卡驱动并安装DirectX 9.0c后重试");
     return false;
   }
-  SDL_Window* pWindow = hWnd ? platform::GetSdlWindow(hWnd) : nullptr;
   std::unique_ptr<platform::RenderDevice> pDevice =
-      (hWnd && !pWindow) ? nullptr
-                         : platform::RenderDevice::Create(pWindow, nWidth, nHeight, &strError);
+      platform::RenderDevice::Create(hWnd, nWidth, nHeight, &strError);
   if (!pDevice) {
-    if (hWnd && !pWindow) strError = "invalid window";
     char szText[512];
     std::snprintf(szText, sizeof szText,
                   "创建D3D Device失败，请尝试更新显卡驱动并重新安装DirectX 9.0c - ErrorCode[%s]",

@@ -1,0 +1,106 @@
+// A headless renderer (software renderer on an off-screen surface) with the
+// helpers the drawing tests share: reading pixels back, building image files
+// in memory and loading the system's fonts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "KE_Renderer/CKERenderer_RenderSystem.h"
+#include "KE_Renderer/CKERenderer_Texture.h"
+
+namespace renderer_test {
+
+constexpr int kScreenWidth = 160;
+constexpr int kScreenHeight = 120;
+
+inline const char* HeiFontPath() { return "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"; }
+inline const char* KaiFontPath() { return "/usr/share/fonts/truetype/arphic/ukai.ttc"; }
+
+inline std::vector<uint8_t> ReadHostFile(const char* szPath) {
+  std::ifstream in(szPath, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An uncompressed 32-bit TGA, top row first, of 0xAARRGGBB pixels.
+inline std::vector<uint8_t> MakeTga(int nWidth, int nHeight, const std::vector<uint32_t>& pixels) {
+  std::vector<uint8_t> out(18, 0);
+  out[2] = 2;  // true colour, uncompressed
+  out[12] = nWidth & 0xFF;
+  out[13] = (nWidth >> 8) & 0xFF;
+  out[14] = nHeight & 0xFF;
+  out[15] = (nHeight >> 8) & 0xFF;
+  out[16] = 32;
+  out[17] = 0x28;  // 8 alpha bits, top-left origin
+  for (uint32_t p : pixels) {
+    out.push_back(p & 0xFF);
+    out.push_back((p >> 8) & 0xFF);
+    out.push_back((p >> 16) & 0xFF);
+    out.push_back(p >> 24);
+  }
+  return out;
+}
+
+inline int Red(uint32_t p) { return (p >> 16) & 0xFF; }
+inline int Green(uint32_t p) { return (p >> 8) & 0xFF; }
+inline int Blue(uint32_t p) { return p & 0xFF; }
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_System.CreateDevice(nullptr, kScreenWidth, kScreenHeight));
+  }
+
+  CKERenderer_Device& Device() { return m_System.GetDevice(); }
+  CKERenderer_ResourceManager& Resources() { return m_System.GetResourceManager(); }
+  CKERenderer_FontManager& Fonts() { return m_System.GetFontManager(); }
+
+  CKERenderer_Texture* TextureOf(const char* szName, int nWidth, int nHeight,
+                                 const std::vector<uint32_t>& pixels) {
+    const std::vector<uint8_t> tga = MakeTga(nWidth, nHeight, pixels);
+    return Resources().GetTextureFromMemory(szName, tga.data(), tga.size());
+  }
+
+  CKERenderer_FontFace* Face(const char* szPath, int nPixelSize) {
+    const std::vector<uint8_t> bytes = ReadHostFile(szPath);
+    return Fonts().CreateFontFaceFromMemory(szPath, bytes.data(), bytes.size(), nPixelSize);
+  }
+
+  // One frame cleared to the colour, drawn by the function, ended.
+  template <typename Draw>
+  void Frame(uint32_t dwClear, Draw draw) {
+    Device().SetClearColour(dwClear);
+    ASSERT_TRUE(m_System.BeginFrame());
+    draw();
+    m_System.EndFrame();
+    m_System.Present(nullptr);
+  }
+
+  uint32_t Pixel(int nX, int nY) {
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(Device().ReadPixels(nX, nY, 1, 1, &pixels));
+    return pixels.empty() ? 0 : pixels[0];
+  }
+
+  std::vector<uint32_t> Screen() {
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(Device().ReadPixels(0, 0, kScreenWidth, kScreenHeight, &pixels));
+    return pixels;
+  }
+
+  void Quad(float fX, float fY, float fW, float fH, CKERenderer_Texture* pTexture,
+            uint32_t dwColour, int nMode, float fAngle = 0.0f) {
+    KERenderer_SourceRect source;
+    if (pTexture) source = {0, 0, float(pTexture->GetWidth()), float(pTexture->GetHeight())};
+    Device().DrawQuad(KERenderer_Rect{fX, fY, fW, fH}, pTexture, source, dwColour, nMode, fAngle);
+  }
+
+  CKERenderer_RenderSystem m_System;
+};
+
+}  // namespace renderer_test
