@@ -8,11 +8,21 @@
 //                      neither drawn nor presented.
 //   BM_RawDeviceFrame  the yardstick: the same quads handed to the device one
 //                      call each, without queue or batches (a plain SDL2 loop).
+//   BM_WindowAt30Fps   the same frame in a real window at 30 frames a second
+//                      for three seconds, idle (the frame never changes) and,
+//                      as its yardstick, changing every frame; the counter
+//                      cpu_percent is the process's CPU time (all threads)
+//                      per wall time. Run under Xvfb for the real figure:
+//                        xvfb-run -a bench_renderer --benchmark_filter=Window
+//                        SDL_RENDER_DRIVER=software xvfb-run -a bench_renderer ...
 //
 //   SDL_VIDEODRIVER=dummy bench_renderer [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -24,6 +34,7 @@
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "KE_Renderer/CKERenderer_Texture.h"
 #include "platform/render_device.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -45,9 +56,11 @@ struct Scene {
   std::vector<CKERenderer_FontFace*> faces;
   std::vector<std::string> lines;
 
-  Scene() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (!system.CreateDevice(nullptr, kWidth, kHeight)) std::abort();
+  explicit Scene(platform::WindowHandle hWnd = nullptr) {
+    // Off-screen scenes need no display; without one the video system
+    // starts with the dummy driver.
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!system.CreateDevice(hWnd, kWidth, kHeight)) std::abort();
     for (int i = 0; i < 4; ++i) {
       const int nSide = 64 << (i % 3);
       CKERenderer_Texture* pTexture = system.GetResourceManager().CreateTexture(nSide, nSide);
@@ -99,7 +112,7 @@ struct Scene {
     system.BeginFrame();
     Draw(nCaret);
     system.EndFrame();
-    system.Present(nullptr);
+    system.Present(system.GetDevice().GetWindow());
   }
 };
 
@@ -185,6 +198,59 @@ void BM_RawDeviceFrame(benchmark::State& state) {
   state.counters["quads"] = static_cast<double>(quads.size());
 }
 BENCHMARK(BM_RawDeviceFrame)->Unit(benchmark::kMillisecond);
+
+intptr_t BenchWindowProc(platform::WindowHandle hWnd, unsigned uMsg, uintptr_t wParam,
+                         intptr_t lParam) {
+  return platform::DefWindowProc(hWnd, uMsg, wParam, lParam);
+}
+
+platform::WindowHandle BenchWindow() {
+  static platform::WindowHandle s_hWnd = [] {
+    platform::WindowClass wc;
+    wc.lpfnWndProc = BenchWindowProc;
+    wc.className = "KoruRendererBench";
+    platform::RegisterClass(wc);
+    return platform::CreateWindow("KoruRendererBench", "bench_renderer",
+                                  platform::WS_OVERLAPPEDWINDOW | platform::WS_VISIBLE, 50, 50,
+                                  kWidth, kHeight);
+  }();
+  return s_hWnd;
+}
+
+// Three seconds of the main loop's rhythm: take the waiting messages, draw a
+// frame, sleep out the rest of 33 ms.
+void BM_WindowAt30Fps(benchmark::State& state) {
+  const bool bChanging = state.range(0) != 0;
+  platform::WindowHandle hWnd = BenchWindow();
+  if (!hWnd) {
+    state.SkipWithError("no window");
+    return;
+  }
+  static Scene* s_pScene = new Scene(hWnd);
+  Scene& scene = *s_pScene;
+  for (auto _ : state) {
+    const std::clock_t cpuStart = std::clock();
+    const auto wallStart = std::chrono::steady_clock::now();
+    int nFrame = 0;
+    int nSkipped = 0;
+    while (std::chrono::steady_clock::now() - wallStart < std::chrono::seconds(3)) {
+      const auto frameStart = std::chrono::steady_clock::now();
+      platform::MSG msg;
+      while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE))
+        platform::DispatchMessage(&msg);
+      scene.Frame(bChanging ? ++nFrame : 0);
+      nSkipped += scene.system.GetDevice().GetFrameStats().bSkipped;
+      std::this_thread::sleep_until(frameStart + std::chrono::milliseconds(33));
+    }
+    const double fCpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double fWall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    state.counters["cpu_percent"] = 100.0 * fCpu / fWall;
+    state.counters["skipped_frames"] = nSkipped;
+  }
+  state.SetLabel(scene.system.GetDevice().GetRendererName() + (bChanging ? " changing" : " idle"));
+}
+BENCHMARK(BM_WindowAt30Fps)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
