@@ -9,10 +9,11 @@
 //   BM_RawDeviceFrame  the yardstick: the same quads handed to the device one
 //                      call each, without queue or batches (a plain SDL2 loop).
 //   BM_WindowAt30Fps   the same frame in a real window at 30 frames a second
-//                      for three seconds, idle (the frame never changes) and,
-//                      as its yardstick, changing every frame; the counter
-//                      cpu_percent is the process's CPU time (all threads)
-//                      per wall time. Run under Xvfb for the real figure:
+//                      for five seconds after a second of warming up: /0 idle
+//                      (the frame never changes), /1 changing every frame, and
+//                      /2 the floor: the loop taking messages and sleeping
+//                      without drawing. The counter cpu_percent is the
+//                      process's CPU time (all threads) per wall time. Run under Xvfb for the real figure:
 //                        xvfb-run -a bench_renderer --benchmark_filter=Window
 //                        SDL_RENDER_DRIVER=software xvfb-run -a bench_renderer ...
 //
@@ -217,10 +218,11 @@ platform::WindowHandle BenchWindow() {
   return s_hWnd;
 }
 
-// Three seconds of the main loop's rhythm: take the waiting messages, draw a
-// frame, sleep out the rest of 33 ms.
+// The main loop's rhythm: take the waiting messages, draw a frame, sleep out
+// the rest of 33 ms.
 void BM_WindowAt30Fps(benchmark::State& state) {
-  const bool bChanging = state.range(0) != 0;
+  const bool bChanging = state.range(0) == 1;
+  const bool bDraw = state.range(0) != 2;
   platform::WindowHandle hWnd = BenchWindow();
   if (!hWnd) {
     state.SkipWithError("no window");
@@ -228,29 +230,38 @@ void BM_WindowAt30Fps(benchmark::State& state) {
   }
   static Scene* s_pScene = new Scene(hWnd);
   Scene& scene = *s_pScene;
-  for (auto _ : state) {
-    const std::clock_t cpuStart = std::clock();
-    const auto wallStart = std::chrono::steady_clock::now();
-    int nFrame = 0;
-    int nSkipped = 0;
-    while (std::chrono::steady_clock::now() - wallStart < std::chrono::seconds(3)) {
+  int nFrame = 0;
+  int nSkipped = 0;
+  auto runFor = [&](std::chrono::seconds duration) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < duration) {
       const auto frameStart = std::chrono::steady_clock::now();
       platform::MSG msg;
       while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE))
         platform::DispatchMessage(&msg);
-      scene.Frame(bChanging ? ++nFrame : 0);
-      nSkipped += scene.system.GetDevice().GetFrameStats().bSkipped;
+      if (bDraw) {
+        scene.Frame(bChanging ? ++nFrame : 0);
+        nSkipped += scene.system.GetDevice().GetFrameStats().bSkipped;
+      }
       std::this_thread::sleep_until(frameStart + std::chrono::milliseconds(33));
     }
+  };
+  runFor(std::chrono::seconds(1));
+  for (auto _ : state) {
+    nSkipped = 0;
+    const std::clock_t cpuStart = std::clock();
+    const auto wallStart = std::chrono::steady_clock::now();
+    runFor(std::chrono::seconds(5));
     const double fCpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double fWall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     state.counters["cpu_percent"] = 100.0 * fCpu / fWall;
     state.counters["skipped_frames"] = nSkipped;
   }
-  state.SetLabel(scene.system.GetDevice().GetRendererName() + (bChanging ? " changing" : " idle"));
+  state.SetLabel(scene.system.GetDevice().GetRendererName() +
+                 (!bDraw ? " no drawing" : bChanging ? " changing" : " idle"));
 }
-BENCHMARK(BM_WindowAt30Fps)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowAt30Fps)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
