@@ -1,7 +1,10 @@
-// Throughput of the data-file layer: loading and parsing a 16 MB table,
-// looking cells up by column name, and opening entries of a pack of 10 000
-// entries. The `wc -l` run over the same table is the machine's yardstick for
-// reading 16 MB from the page cache.
+// Throughput of the data-file layer: loading and parsing a 16 MB table (from
+// its file and from bytes in memory), looking cells up by column name, and
+// opening entries of a pack of 10 000 entries. The yardstick reads the same
+// table from the page cache and counts its lines in this process, the way
+// `wc -l` does (128 KB reads, a search for line feeds), so it measures reading
+// and not process start-up; bench/table_load_vs_wc.sh compares whole
+// processes.
 //
 //   bench_data_files [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -9,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,15 +106,48 @@ void BM_TableGetString(benchmark::State& state) {
 }
 BENCHMARK(BM_TableGetString);
 
-void BM_WcLinesYardstick(benchmark::State& state) {
+void BM_TableLoadBytes(benchmark::State& state) {
   BenchData& data = Data();
+  std::string strBytes;
+  {
+    FILE* fFile = std::fopen("table.csv", "rb");
+    strBytes.resize(data.uTableBytes);
+    if (!fFile || std::fread(&strBytes[0], 1, strBytes.size(), fFile) != strBytes.size())
+      std::abort();
+    std::fclose(fFile);
+  }
   for (auto _ : state) {
-    if (std::system("wc -l table.csv > /dev/null") != 0) state.SkipWithError("wc failed");
+    CTabFile table;
+    table.LoadBytes(strBytes.data(), strBytes.size());
+    if (table.GetRowCount() != data.uTableRows) state.SkipWithError("wrong row count");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.uTableBytes));
 }
-// Wall time: the work happens in a child process.
-BENCHMARK(BM_WcLinesYardstick)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TableLoadBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reads the table in 128 KB blocks and counts its line feeds, as `wc -l` does.
+void BM_CountLinesYardstick(benchmark::State& state) {
+  BenchData& data = Data();
+  std::vector<char> vecBlock(128 * 1024);
+  for (auto _ : state) {
+    FILE* fFile = std::fopen("table.csv", "rb");
+    if (!fFile) state.SkipWithError("table missing");
+    size_t uLines = 0;
+    size_t uGot;
+    while (fFile && (uGot = std::fread(vecBlock.data(), 1, vecBlock.size(), fFile)) > 0) {
+      const char* p = vecBlock.data();
+      const char* const pEnd = p + uGot;
+      while ((p = static_cast<const char*>(std::memchr(p, '\n', pEnd - p))) != nullptr) {
+        ++uLines;
+        ++p;
+      }
+    }
+    if (fFile) std::fclose(fFile);
+    if (uLines != data.uTableRows) state.SkipWithError("wrong line count");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.uTableBytes));
+}
+BENCHMARK(BM_CountLinesYardstick)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PackOpenFile(benchmark::State& state) {
   BenchData& data = Data();

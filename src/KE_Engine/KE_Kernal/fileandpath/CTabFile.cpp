@@ -1,6 +1,11 @@
 #include "KE_Kernal/fileandpath/CTabFile.h"
 
+#include <climits>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "KE_Kernal/fileandpath/CKEKernal_File.h"
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
@@ -11,6 +16,10 @@
 namespace {
 
 const char kSourceFile[] = "src/KE_Engine/KE_Kernal/fileandpath/KEKernal_TableFile";
+
+// The block scans below read whole 16-byte blocks; they always stop at the
+// zero byte after the table, so the buffer holds this much more behind it.
+constexpr size_t kScanPadding = 16;
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -23,6 +32,45 @@ bool EndsWithCsv(const char* szFileName, size_t uLen) {
     if (LowerAscii(pszSuffix[i]) != ".csv"[i]) return false;
   return true;
 }
+
+// Finds the next byte of a small set (at most five values, the zero byte
+// always among them) 16 bytes at a time; the zero byte after the table ends
+// every search.
+class ByteSetFinder {
+ public:
+  ByteSetFinder(char a, char b, char c, char d) {
+    const char values[kCount] = {0, a, b, c, d};
+#if defined(__SSE2__)
+    for (int i = 0; i < kCount; ++i) m_Values[i] = _mm_set1_epi8(values[i]);
+#else
+    for (int i = 0; i < kCount; ++i) m_bInSet[static_cast<unsigned char>(values[i])] = true;
+#endif
+  }
+
+  char* Find(char* p) const {
+#if defined(__SSE2__)
+    for (;; p += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hits = _mm_cmpeq_epi8(block, m_Values[0]);
+      for (int i = 1; i < kCount; ++i)
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, m_Values[i]));
+      const unsigned uMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (uMask) return p + __builtin_ctz(uMask);
+    }
+#else
+    while (!m_bInSet[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+#endif
+  }
+
+ private:
+  static constexpr int kCount = 5;
+#if defined(__SSE2__)
+  __m128i m_Values[kCount];
+#else
+  bool m_bInSet[256] = {};
+#endif
+};
 
 }  // namespace
 
@@ -50,159 +98,167 @@ bool CTabFile::Load(const char* szFileName, char cSeparator, bool bAllowPack) {
     nSize = 0;
   }
 
-  pData = std::make_unique<TabData>();
-  m_uRow = 0;
-  m_uColumn = 0;
-  pData->vecBuf.resize(static_cast<size_t>(nSize) + 1);
-  unsigned uRead = nSize > 0 ? pFile->Read(pData->vecBuf.data(), 1, static_cast<unsigned>(nSize)) : 0;
+  // Read straight into the table's buffer: no copy and no zero fill first.
+  char* pBuf = StartData(static_cast<size_t>(nSize));
+  unsigned uRead = nSize > 0 ? pFile->Read(pBuf, 1, static_cast<unsigned>(nSize)) : 0;
   delete pFile;
   if (uRead < static_cast<unsigned>(nSize)) {
-    // A short read must not leave zero bytes standing for the missing tail.
+    // A short read must not leave unread bytes standing for the missing tail.
     Log(WL_ERROR, M_Common, "CTabFile::Load %s 只读到%u字节，应为%d字节", szFileName, uRead, nSize);
-    pData->vecBuf.resize(static_cast<size_t>(uRead) + 1);
+    pData->uSize = uRead;
   }
-  pData->vecBuf.back() = 0;
-
   Parse(cSeparator);
   return true;
 }
 
 void CTabFile::LoadBytes(const char* pBytes, size_t uSize, char cSeparator) {
   m_strFileName.clear();
+  if (!pBytes) uSize = 0;
+  // Offsets are 32-bit, as the positions of a file view are.
+  if (uSize > static_cast<size_t>(INT_MAX)) {
+    Log(WL_ERROR, M_Common, "CTabFile::LoadBytes 数据过大(%zu字节)", uSize);
+    uSize = 0;
+  }
+  char* pBuf = StartData(uSize);
+  if (uSize > 0) std::memcpy(pBuf, pBytes, uSize);
+  Parse(cSeparator);
+}
+
+char* CTabFile::StartData(size_t uSize) {
   pData = std::make_unique<TabData>();
   m_uRow = 0;
   m_uColumn = 0;
-  if (!pBytes) uSize = 0;
-  pData->vecBuf.assign(pBytes, pBytes + uSize);
-  pData->vecBuf.push_back(0);
-  Parse(cSeparator);
+  pData->pBuf.reset(new char[uSize + 1 + kScanPadding]);
+  pData->uSize = uSize;
+  return pData->pBuf.get();
 }
 
 void CTabFile::Parse(char cSeparator) {
   TabData& d = *pData;
-  std::vector<char>& buf = d.vecBuf;
-  d.vecvecOffsetByIndex.assign(1, {});
-  d.uBuildingRow = 0;
+  char* const pBase = d.pBuf.get();
+  char* const pEnd = pBase + d.uSize;
+  std::memset(pEnd, 0, 1 + kScanPadding);
+  // Tables have cells of a few bytes: room for one cell per 8 bytes is seldom
+  // outgrown, and the part never used is never touched.
+  d.vecCellOffsets.reserve(d.uSize / 8 + 16);
+  d.vecRowBegin.reserve(d.uSize / 32 + 2);
+  d.vecRowBegin.assign(1, 0);
   d.bBuildingRowEmpty = true;
 
-  // Ordinary bytes are skipped in a tight loop; the closing zero byte is
-  // special, so the skip never runs past the buffer.
-  bool abSpecial[256] = {};
-  for (char c : {'\0', '\r', '\n', '"', cSeparator}) abSpecial[static_cast<unsigned char>(c)] = true;
-
-  const size_t uLast = buf.size() - 1;
-  size_t uCellStart = 0;
-  for (size_t i = 0; i <= uLast; ++i) {
-    while (!abSpecial[static_cast<unsigned char>(buf[i])]) ++i;
-    const char c = buf[i];
+  const ByteSetFinder special('\r', '\n', '"', cSeparator);
+  const ByteSetFinder quoteEnd('"', '"', '"', '"');
+  char* pCell = pBase;
+  char* p = pBase;
+  for (;;) {
+    char* q = special.Find(p);
+    const char c = *q;
     if (c == 0) {
-      if (i != uLast) KEKernal_AssertFailed("i == vecBuf.size() - 1", kSourceFile, 194);
-      AddCell(static_cast<unsigned>(uCellStart));
-      uCellStart = i + 1;
+      if (q != pEnd) KEKernal_AssertFailed("i == vecBuf.size() - 1", kSourceFile, 194);
+      AddCell(pCell, q);
+      if (q == pEnd) break;
+      pCell = p = q + 1;
     } else if (IsLineBreak(c)) {
-      size_t uEnd = i;
-      while (uEnd < uLast && IsLineBreak(buf[uEnd])) buf[uEnd++] = 0;
-      AddCell(static_cast<unsigned>(uCellStart));
-      uCellStart = uEnd;
+      // The whole run of line breaks is one break; the zero byte ends it.
+      char* pRunEnd = q;
+      while (IsLineBreak(*pRunEnd)) *pRunEnd++ = 0;
+      AddCell(pCell, q);
       CloseRow();
-      i = uEnd - 1;
+      pCell = p = pRunEnd;
     } else if (c == '"') {
-      size_t j = i + 1;
-      while (j < uLast && buf[j] != '"' && buf[j] != 0) ++j;
-      // The closing quote ends this byte's scan; a zero byte is left for the
-      // next turn of the loop to handle.
-      i = (j < uLast && buf[j] == '"') ? j : j - 1;
-    } else if (c == cSeparator) {
-      buf[i] = 0;
-      AddCell(static_cast<unsigned>(uCellStart));
-      uCellStart = i + 1;
+      // Separators and line breaks up to the closing quote do not split; a
+      // zero byte met first is left for the next turn to handle.
+      char* pClose = quoteEnd.Find(q + 1);
+      p = *pClose == '"' ? pClose + 1 : pClose;
+    } else {
+      *q = 0;
+      AddCell(pCell, q);
+      pCell = p = q + 1;
     }
   }
-  if (d.bBuildingRowEmpty) {
-    d.vecvecOffsetByIndex.pop_back();
-  }
+  if (d.bBuildingRowEmpty)
+    d.vecCellOffsets.resize(d.vecRowBegin.back());
+  else
+    d.vecRowBegin.push_back(static_cast<uint32_t>(d.vecCellOffsets.size()));
 }
 
 void CTabFile::CloseRow() {
   TabData& d = *pData;
   if (d.bBuildingRowEmpty) {
-    d.vecvecOffsetByIndex.back().clear();
+    // The row is dropped and the next one takes its index.
+    d.vecCellOffsets.resize(d.vecRowBegin.back());
     return;
   }
-  // Rows usually have as many cells as the header: one allocation per row.
-  const size_t uHeaderCells = d.vecvecOffsetByIndex.front().size();
-  d.vecvecOffsetByIndex.emplace_back().reserve(uHeaderCells);
-  d.uBuildingRow = static_cast<unsigned>(d.vecvecOffsetByIndex.size() - 1);
+  d.vecRowBegin.push_back(static_cast<uint32_t>(d.vecCellOffsets.size()));
   d.bBuildingRowEmpty = true;
 }
 
-void CTabFile::AddCell(unsigned uStart) {
+void CTabFile::AddCell(char* pStart, char* pStop) {
   TabData& d = *pData;
-  char* const pBase = d.vecBuf.data();
-  std::vector<unsigned>& row = d.vecvecOffsetByIndex.back();
-  unsigned s = uStart;
+  char* s = pStart;
+  size_t uLen = static_cast<size_t>(pStop - pStart);
 
   // Cleaning runs again after each unquoting, so text quoted several times is
   // unquoted once per turn; every turn makes the text shorter.
+  bool bContent = false;
   for (;;) {
-    while (pBase[s] == ' ') ++s;
-    char* pszString = pBase + s;
-    unsigned uLen = static_cast<unsigned>(std::strlen(pszString));
-    while (uLen > 0 && pszString[uLen - 1] == ' ') pszString[--uLen] = 0;
-
-    if (uLen == 0) {
-      row.push_back(s);
-      return;
+    while (uLen > 0 && *s == ' ') ++s, --uLen;
+    if (uLen > 0 && s[uLen - 1] == ' ') {
+      while (uLen > 0 && s[uLen - 1] == ' ') --uLen;
+      s[uLen] = 0;
     }
-    if (pszString[0] == '"') {
+    if (uLen == 0) break;
+    if (s[0] == '"') {
       if (!(uLen >= 2)) KEKernal_AssertFailed("uLen >= 2", kSourceFile, 121);
       // A lone quote is its own last character, so only the length check
       // fails for it; it is never cut twice.
-      if (pszString[uLen - 1] != '"')
-        KEKernal_AssertFailed("pszString[uLen-1] == '\"'", kSourceFile, 122);
-      const bool bClosed = uLen >= 2 && pszString[uLen - 1] == '"';
-      if (bClosed) pszString[--uLen] = 0;
+      if (s[uLen - 1] != '"') KEKernal_AssertFailed("pszString[uLen-1] == '\"'", kSourceFile, 122);
+      if (uLen >= 2 && s[uLen - 1] == '"') s[--uLen] = 0;
       ++s;
-      ++pszString;
       --uLen;
-      if (uLen == 0) {
-        row.push_back(s);
-        return;
+      if (uLen == 0) break;
+      if (uLen == 1 && s[0] == ' ') {
+        bContent = true;
+        break;
       }
-      if (uLen == 1 && pszString[0] == ' ') break;
-      unsigned uOut = 0;
-      for (unsigned i = 0; i < uLen; ++i) {
-        pszString[uOut++] = pszString[i];
-        if (pszString[i] != '"') continue;
-        if (i + 1 < uLen && pszString[i + 1] == '"')
+      size_t uOut = 0;
+      for (size_t i = 0; i < uLen; ++i) {
+        s[uOut++] = s[i];
+        if (s[i] != '"') continue;
+        if (i + 1 < uLen && s[i + 1] == '"')
           ++i;
         else
           KEKernal_AssertFailed("pszString[i+1] == '\"'", kSourceFile, 146);
       }
-      pszString[uOut] = 0;
+      s[uOut] = 0;
+      uLen = uOut;
       continue;
     }
-    if (pszString[0] == '/' && pszString[1] == '/') {
-      pszString[0] = 0;
-      row.push_back(s);
-      return;
+    // A comment: only this cell is affected.
+    if (s[0] == '/' && s[1] == '/') {
+      s[0] = 0;
+      break;
     }
+    bContent = true;
     break;
   }
 
-  if (d.uBuildingRow == 0)
-    d.mapColumnByName[std::string(pBase + s)] = static_cast<unsigned>(row.size());
-  d.bBuildingRowEmpty = false;
-  row.push_back(s);
+  if (bContent) {
+    // Content cells of the first row kept name the columns.
+    if (d.vecRowBegin.size() == 1)
+      d.mapColumnByName[std::string(s, uLen)] =
+          static_cast<unsigned>(d.vecCellOffsets.size() - d.vecRowBegin.back());
+    d.bBuildingRowEmpty = false;
+  }
+  d.vecCellOffsets.push_back(static_cast<uint32_t>(s - d.pBuf.get()));
 }
 
 unsigned CTabFile::GetRowCount() const {
-  return pData ? static_cast<unsigned>(pData->vecvecOffsetByIndex.size()) : 0;
+  return pData ? static_cast<unsigned>(pData->vecRowBegin.size() - 1) : 0;
 }
 
 unsigned CTabFile::GetCellCount(unsigned uRow) const {
-  if (!pData || uRow >= pData->vecvecOffsetByIndex.size()) return 0;
-  return static_cast<unsigned>(pData->vecvecOffsetByIndex[uRow].size());
+  if (uRow >= GetRowCount()) return 0;
+  return pData->vecRowBegin[uRow + 1] - pData->vecRowBegin[uRow];
 }
 
 const char* CTabFile::GetString(unsigned uRow, const char* szColumnName) {
@@ -210,10 +266,8 @@ const char* CTabFile::GetString(unsigned uRow, const char* szColumnName) {
   auto it = pData->mapColumnByName.find(std::string_view(szColumnName));
   if (it == pData->mapColumnByName.end()) return "";
   const unsigned uColumn = it->second;
-  if (uRow >= pData->vecvecOffsetByIndex.size()) return "";
-  const std::vector<unsigned>& row = pData->vecvecOffsetByIndex[uRow];
-  if (uColumn >= row.size()) return "";
+  if (uColumn >= GetCellCount(uRow)) return "";
   m_uRow = uRow;
   m_uColumn = uColumn + 1;
-  return pData->vecBuf.data() + row[uColumn];
+  return pData->pBuf.get() + pData->vecCellOffsets[pData->vecRowBegin[uRow] + uColumn];
 }

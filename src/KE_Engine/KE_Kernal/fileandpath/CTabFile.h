@@ -9,6 +9,8 @@
 // and counts as empty; rows without any non-empty cell are dropped.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,16 +54,27 @@ class CTabFile {
   const std::string& GetFileName() const { return m_strFileName; }
 
  private:
+  // The parsed table. Cells are zero-terminated texts inside the buffer; the
+  // cells of all rows sit in one flat list, row after row, so a table costs
+  // two arrays however many rows it has.
   struct TabData {
-    std::vector<char> vecBuf;
-    std::vector<std::vector<unsigned>> vecvecOffsetByIndex;
+    std::unique_ptr<char[]> pBuf;  // the bytes, a zero byte, then scan padding
+    size_t uSize = 0;              // bytes before the zero byte
+    std::vector<uint32_t> vecCellOffsets;  // offset into pBuf of every cell
+    // Index into vecCellOffsets of each row's first cell, and one past the
+    // last row's cells at the end: row r has cells [begin[r], begin[r + 1]).
+    std::vector<uint32_t> vecRowBegin;
     std::map<std::string, unsigned, std::less<>> mapColumnByName;
-    unsigned uBuildingRow = 0;
-    bool bBuildingRowEmpty = true;
+    bool bBuildingRowEmpty = true;  // only while parsing
   };
 
+  // Makes an empty buffer for uSize bytes (not zero-filled) and forgets the
+  // previous table.
+  char* StartData(size_t uSize);
   void Parse(char cSeparator);
-  void AddCell(unsigned uStart);
+  // Cleans the cell [pStart, pStop) (*pStop is zero) and adds it to the row
+  // being built.
+  void AddCell(char* pStart, char* pStop);
   void CloseRow();
 
   std::unique_ptr<TabData> pData;

@@ -213,11 +213,33 @@ TEST_F(TabFileTest, BytesLoadReplacesAndNeedsNoFile) {
   EXPECT_STREQ("2", table.GetString(1, "v"));
   EXPECT_STREQ("", table.GetString(1, "name"));
   EXPECT_EQ("", table.GetFileName());
+  // Only the bytes given are read.
+  table.LoadBytes("name\nab,cd\n", 6);
+  EXPECT_STREQ("a", table.GetString(1, "name"));
   // Empty bytes: an empty table without the empty-file box.
   table.LoadBytes("", 0);
   table.LoadBytes(nullptr, 0);
   EXPECT_EQ(0u, table.GetRowCount());
   EXPECT_EQ("", GetCapturedStderr());
+}
+
+TEST_F(TabFileTest, CellsOfEveryLengthAroundTheScanBlocks) {
+  // Texts, quoted regions and line breaks end at every position of the 16-byte
+  // blocks the reader scans, including the last bytes of the table.
+  for (size_t uLen = 0; uLen < 40; ++uLen) {
+    SCOPED_TRACE(uLen);
+    const std::string strText(uLen, 'x');
+    const std::string strCommas(uLen, ',');
+    for (const char* szEnd : {"", "\r\n"}) {
+      CTabFile table;
+      LoadText(table, "name,q,last\n" + strText + ",\"" + strCommas + "\"," + strText + szEnd);
+      // With nothing in it the row is dropped.
+      ASSERT_EQ(uLen > 0 ? 2u : 1u, table.GetRowCount());
+      EXPECT_EQ(strText, table.GetString(1, "name"));
+      EXPECT_EQ(strCommas, table.GetString(1, "q"));
+      EXPECT_EQ(strText, table.GetString(1, "last"));
+    }
+  }
 }
 
 TEST_F(TabFileTest, ReadsFromPackWhenAllowed) {
