@@ -7,6 +7,10 @@
 #   bench/table_load_vs_wc.sh [BUILD_DIR [REPETITIONS [TABLE_FILE]]]
 #   TABLE_LOAD=/other/table_load bench/table_load_vs_wc.sh ...   (another build of the program)
 #
+# The "start" line times both programs on a table of one line: the part of
+# each figure that is process start-up rather than reading (its GB/s column
+# still divides the big table's size and means nothing).
+#
 # Without TABLE_FILE a 16 MB table shaped like the program's tables (GBK texts,
 # padded, quoted and comment cells, CR LF line breaks) is written to a
 # temporary folder. A file's pages are dropped with `dd iflag=nocache count=0`
@@ -51,10 +55,10 @@ median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2
 
 gbps() { awk -v b="$bytes" -v ms="$1" 'BEGIN {printf "%.2f", (ms > 0 ? b / (ms * 1e6) : 0)}'; }
 
-# One mode: alternating table_load / wc -l runs, each preceded by the mode's
-# preparation, then the medians of wall and CPU time.
+# One mode: alternating table_load / wc -l runs on a file, each preceded by
+# the mode's preparation, then the medians of wall and CPU time.
 run_mode() {
-  local mode=$1 prep=$2
+  local mode=$1 prep=$2 table=$3
   local -a load=() wc=()
   cat "$table" > /dev/null
   for ((i = 0; i < reps; ++i)); do
@@ -82,8 +86,12 @@ no_prep() { :; }
 
 rows=$("$loader" "$table")
 echo "table $table: $bytes bytes, $rows rows; $reps runs each, medians"
-run_mode warm no_prep
-run_mode fresh drop_pages
+run_mode warm no_prep "$table"
+run_mode fresh drop_pages "$table"
+# What each process costs before it reads anything: the same runs on a table
+# of one line.
+printf 'id,name\r\n' > "$work/one_line.csv"
+run_mode start no_prep "$work/one_line.csv"
 if command -v fincore > /dev/null; then
   drop_pages "$table"
   resident=$(fincore -n -b -o RES "$table" | tr -d ' ')

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,6 +13,7 @@
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Kernal/misc/KEKernal_MessageBox.h"
+#include "platform/bulk_memory.h"
 
 namespace {
 
@@ -33,27 +35,30 @@ bool EndsWithCsv(const char* szFileName, size_t uLen) {
   return true;
 }
 
-// Finds the next byte of a small set (at most five values, the zero byte
-// always among them) 16 bytes at a time; the zero byte after the table ends
-// every search.
+// Finds the next byte of a small set (the zero byte and four more, which may
+// repeat) 16 bytes at a time; the zero byte after the table ends every search.
 class ByteSetFinder {
  public:
   ByteSetFinder(char a, char b, char c, char d) {
-    const char values[kCount] = {0, a, b, c, d};
 #if defined(__SSE2__)
-    for (int i = 0; i < kCount; ++i) m_Values[i] = _mm_set1_epi8(values[i]);
+    m_A = _mm_set1_epi8(a);
+    m_B = _mm_set1_epi8(b);
+    m_C = _mm_set1_epi8(c);
+    m_D = _mm_set1_epi8(d);
 #else
-    for (int i = 0; i < kCount; ++i) m_bInSet[static_cast<unsigned char>(values[i])] = true;
+    for (char v : {'\0', a, b, c, d}) m_bInSet[static_cast<unsigned char>(v)] = true;
 #endif
   }
 
   char* Find(char* p) const {
 #if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
     for (;; p += 16) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      __m128i hits = _mm_cmpeq_epi8(block, m_Values[0]);
-      for (int i = 1; i < kCount; ++i)
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, m_Values[i]));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(block, zero), _mm_cmpeq_epi8(block, m_A)),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, m_B), _mm_cmpeq_epi8(block, m_C)),
+                       _mm_cmpeq_epi8(block, m_D)));
       const unsigned uMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
       if (uMask) return p + __builtin_ctz(uMask);
     }
@@ -64,15 +69,23 @@ class ByteSetFinder {
   }
 
  private:
-  static constexpr int kCount = 5;
 #if defined(__SSE2__)
-  __m128i m_Values[kCount];
+  __m128i m_A, m_B, m_C, m_D;
 #else
   bool m_bInSet[256] = {};
 #endif
 };
 
 }  // namespace
+
+// The buffer of a whole table is filled once, so it comes from bulk memory.
+CTabFile::TabData::TabData(size_t uBytes) : uSize(uBytes) {
+  uCapacity = uBytes + 1 + kScanPadding;
+  pBuf = static_cast<char*>(platform::AllocateBulk(uCapacity));
+  if (!pBuf) throw std::bad_alloc();
+}
+
+CTabFile::TabData::~TabData() { platform::FreeBulk(pBuf, uCapacity); }
 
 CTabFile::CTabFile() = default;
 CTabFile::~CTabFile() = default;
@@ -125,17 +138,16 @@ void CTabFile::LoadBytes(const char* pBytes, size_t uSize, char cSeparator) {
 }
 
 char* CTabFile::StartData(size_t uSize) {
-  pData = std::make_unique<TabData>();
+  pData.reset();
+  pData = std::make_unique<TabData>(uSize);
   m_uRow = 0;
   m_uColumn = 0;
-  pData->pBuf.reset(new char[uSize + 1 + kScanPadding]);
-  pData->uSize = uSize;
-  return pData->pBuf.get();
+  return pData->pBuf;
 }
 
 void CTabFile::Parse(char cSeparator) {
   TabData& d = *pData;
-  char* const pBase = d.pBuf.get();
+  char* const pBase = d.pBuf;
   char* const pEnd = pBase + d.uSize;
   std::memset(pEnd, 0, 1 + kScanPadding);
   // Tables have cells of a few bytes: room for one cell per 8 bytes is seldom
@@ -249,7 +261,7 @@ void CTabFile::AddCell(char* pStart, char* pStop) {
           static_cast<unsigned>(d.vecCellOffsets.size() - d.vecRowBegin.back());
     d.bBuildingRowEmpty = false;
   }
-  d.vecCellOffsets.push_back(static_cast<uint32_t>(s - d.pBuf.get()));
+  d.vecCellOffsets.push_back(static_cast<uint32_t>(s - d.pBuf));
 }
 
 unsigned CTabFile::GetRowCount() const {
@@ -269,5 +281,5 @@ const char* CTabFile::GetString(unsigned uRow, const char* szColumnName) {
   if (uColumn >= GetCellCount(uRow)) return "";
   m_uRow = uRow;
   m_uColumn = uColumn + 1;
-  return pData->pBuf.get() + pData->vecCellOffsets[pData->vecRowBegin[uRow] + uColumn];
+  return pData->pBuf + pData->vecCellOffsets[pData->vecRowBegin[uRow] + uColumn];
 }

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bulk_memory.h"
+
 class CTabFile {
  public:
   CTabFile();
@@ -58,12 +60,18 @@ class CTabFile {
   // cells of all rows sit in one flat list, row after row, so a table costs
   // two arrays however many rows it has.
   struct TabData {
-    std::unique_ptr<char[]> pBuf;  // the bytes, a zero byte, then scan padding
-    size_t uSize = 0;              // bytes before the zero byte
-    std::vector<uint32_t> vecCellOffsets;  // offset into pBuf of every cell
+    explicit TabData(size_t uBytes);
+    ~TabData();
+    TabData(const TabData&) = delete;
+    TabData& operator=(const TabData&) = delete;
+
+    char* pBuf = nullptr;  // the bytes, a zero byte, then scan padding (bulk memory)
+    size_t uCapacity = 0;
+    size_t uSize = 0;      // bytes before the zero byte
+    std::vector<uint32_t, platform::BulkAllocator<uint32_t>> vecCellOffsets;  // offset of each cell
     // Index into vecCellOffsets of each row's first cell, and one past the
     // last row's cells at the end: row r has cells [begin[r], begin[r + 1]).
-    std::vector<uint32_t> vecRowBegin;
+    std::vector<uint32_t, platform::BulkAllocator<uint32_t>> vecRowBegin;
     std::map<std::string, unsigned, std::less<>> mapColumnByName;
     bool bBuildingRowEmpty = true;  // only while parsing
   };
