@@ -112,9 +112,10 @@ bool CTabFile::Load(const char* szFileName, char cSeparator, bool bAllowPack) {
   }
 
   // Read straight into the table's buffer: no copy and no zero fill first.
-  char* pBuf = StartData(static_cast<size_t>(nSize));
-  unsigned uRead = nSize > 0 ? pFile->Read(pBuf, 1, static_cast<unsigned>(nSize)) : 0;
+  auto pNew = std::make_unique<TabData>(static_cast<size_t>(nSize));
+  unsigned uRead = nSize > 0 ? pFile->Read(pNew->pBuf, 1, static_cast<unsigned>(nSize)) : 0;
   delete pFile;
+  UseData(std::move(pNew));
   if (uRead < static_cast<unsigned>(nSize)) {
     // A short read must not leave unread bytes standing for the missing tail.
     Log(WL_ERROR, M_Common, "CTabFile::Load %s 只读到%u字节，应为%d字节", szFileName, uRead, nSize);
@@ -132,17 +133,17 @@ void CTabFile::LoadBytes(const char* pBytes, size_t uSize, char cSeparator) {
     Log(WL_ERROR, M_Common, "CTabFile::LoadBytes 数据过大(%zu字节)", uSize);
     uSize = 0;
   }
-  char* pBuf = StartData(uSize);
-  if (uSize > 0) std::memcpy(pBuf, pBytes, uSize);
+  // Copied before the previous table goes: the bytes may be part of it.
+  auto pNew = std::make_unique<TabData>(uSize);
+  if (uSize > 0) std::memcpy(pNew->pBuf, pBytes, uSize);
+  UseData(std::move(pNew));
   Parse(cSeparator);
 }
 
-char* CTabFile::StartData(size_t uSize) {
-  pData.reset();
-  pData = std::make_unique<TabData>(uSize);
+void CTabFile::UseData(std::unique_ptr<TabData> pNew) {
+  pData = std::move(pNew);
   m_uRow = 0;
   m_uColumn = 0;
-  return pData->pBuf;
 }
 
 void CTabFile::Parse(char cSeparator) {

@@ -76,9 +76,8 @@ class CTabFile {
     bool bBuildingRowEmpty = true;  // only while parsing
   };
 
-  // Makes an empty buffer for uSize bytes (not zero-filled) and forgets the
-  // previous table.
-  char* StartData(size_t uSize);
+  // Makes a newly filled table the current one, in place of the previous.
+  void UseData(std::unique_ptr<TabData> pNew);
   void Parse(char cSeparator);
   // Cleans the cell [pStart, pStop) (*pStop is zero) and adds it to the row
   // being built.

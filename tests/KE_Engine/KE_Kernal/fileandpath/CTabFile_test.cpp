@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,12 @@ TEST_F(TabFileTest, BytesLoadReplacesAndNeedsNoFile) {
   // Only the bytes given are read.
   table.LoadBytes("name\nab,cd\n", 6);
   EXPECT_STREQ("a", table.GetString(1, "name"));
+  // Bytes taken from the table being replaced.
+  table.LoadBytes("name,x\nlong enough to matter\n", 29);
+  const char* pszOld = table.GetString(1, "name");
+  table.LoadBytes(pszOld, std::strlen(pszOld));
+  EXPECT_EQ(1u, table.GetRowCount());
+  EXPECT_STREQ("long enough to matter", table.GetString(0, "long enough to matter"));
   // Empty bytes: an empty table without the empty-file box.
   table.LoadBytes("", 0);
   table.LoadBytes(nullptr, 0);
