@@ -85,13 +85,15 @@ class GuiTest : public ::testing::Test {
     owned.clear();
   }
 
-  // A probe window created at x, y (relative to the parent) with a name.
+  // A probe window created at x, y (relative to the parent) with a name; the
+  // journal starts empty after it.
   ProbeWnd* Make(const char* szName, int x, int y, int w, int h, COrbWnd* pParent = nullptr,
                  uint32_t uStyle = 0) {
     owned.push_back(std::make_unique<ProbeWnd>(&journal));
     ProbeWnd* p = owned.back().get();
     EXPECT_EQ(0, p->Create("", uStyle, x, y, w, h, pParent ? pParent : root.get()));
     p->SetName(szName);
+    journal.clear();  // creation's own calls are not what the tests look at
     return p;
   }
 

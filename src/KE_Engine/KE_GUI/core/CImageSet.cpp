@@ -56,19 +56,24 @@ CImagePiece::~CImagePiece() { Unload(); }
 
 bool CImagePiece::SetTexture(const std::string& strFile) {
   if (strFile == m_strFile && (m_pTexture || strFile.empty())) return true;
+  if (strFile == m_strFile && m_bLoadFailed) return false;
   Unload();
   m_strFile = strFile;
   return strFile.empty() || GetTexture() != nullptr;
 }
 
 CKERenderer_Texture* CImagePiece::GetTexture() {
-  if (!m_pTexture && !m_strFile.empty()) m_pTexture = COrbDraw::GetTexture(m_strFile);
+  if (!m_pTexture && !m_bLoadFailed && !m_strFile.empty()) {
+    m_pTexture = COrbDraw::GetTexture(m_strFile);
+    m_bLoadFailed = m_pTexture == nullptr;
+  }
   return m_pTexture;
 }
 
 void CImagePiece::Unload(bool bFree) {
   if (m_pTexture && bFree) COrbDraw::ReleaseTexture(m_pTexture);
   m_pTexture = nullptr;
+  m_bLoadFailed = false;
 }
 
 bool CImageSet::SetPiece(size_t nIndex, const char* szTextureFile, const OrbRectF& rcSource,

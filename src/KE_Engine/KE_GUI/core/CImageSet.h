@@ -37,8 +37,10 @@ class CImagePiece {
   const std::string& GetFile() const { return m_strFile; }
   bool HasTexture() const { return !m_strFile.empty(); }
 
-  // The texture, loaded now when it is not yet (null when there is none).
+  // The texture, loaded now when it is not yet (null when there is none or
+  // it cannot be had; a failed load is not tried again until Unload).
   CKERenderer_Texture* GetTexture();
+  bool LoadFailed() const { return m_bLoadFailed; }
   // Drops the texture reference; with bFree false the reference is forgotten
   // without being given back (shared pieces).
   void Unload(bool bFree = true);
@@ -52,6 +54,7 @@ class CImagePiece {
  private:
   std::string m_strFile;
   CKERenderer_Texture* m_pTexture = nullptr;
+  bool m_bLoadFailed = false;
 };
 
 class CImageSet {

@@ -6,6 +6,7 @@ namespace OrbGui {
 
 CKERenderer_Texture* COrbDraw::GetTexture(const std::string&) { return nullptr; }
 void COrbDraw::ReleaseTexture(CKERenderer_Texture*) {}
+CKERenderer_Texture* COrbDraw::GetPlaceholder() { return nullptr; }
 bool COrbDraw::GetTextureSize(CKERenderer_Texture*, int& nWidth, int& nHeight) {
   nWidth = nHeight = 0;
   return false;

@@ -20,6 +20,8 @@ class COrbDraw {
   // Texture of a file, loaded once per path; null when it cannot be had.
   static CKERenderer_Texture* GetTexture(const std::string& strFile);
   static void ReleaseTexture(CKERenderer_Texture* pTexture);
+  // Drawn in place of a texture that cannot be had; null when there is none.
+  static CKERenderer_Texture* GetPlaceholder();
   static bool GetTextureSize(CKERenderer_Texture* pTexture, int& nWidth, int& nHeight);
   // Copies the texture's pixels (32-bit ARGB, row by row); false when the
   // texture cannot be read.

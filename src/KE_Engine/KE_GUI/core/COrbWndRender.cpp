@@ -113,6 +113,7 @@ void COrbWnd::DrawImageSet(CImageSet& set, const OrbRect* pClip) {
     uint32_t uColour = piece.m_uColour;
     if (piece.HasTexture()) {
       pTexture = piece.GetTexture();
+      if (!pTexture) pTexture = COrbDraw::GetPlaceholder();
       if (!pTexture) continue;
       int nTexW = 0, nTexH = 0;
       COrbDraw::GetTextureSize(pTexture, nTexW, nTexH);
