@@ -100,6 +100,49 @@ TEST_F(ZOrderTest, PopupsFollowTheirVisibility) {
   EXPECT_EQ(nullptr, m->GetNewestPopup());
 }
 
+TEST_F(ZOrderTest, SetWndRectMovesChildrenAlong) {
+  ProbeWnd* a = Make("a", 10, 10, 100, 100);
+  ProbeWnd* b = Make("b", 5, 5, 10, 10, a);
+  a->SetWndRect({50, 60, 70, 90});
+  EXPECT_EQ((OrbRect{50, 60, 70, 90}), a->GetRect());
+  EXPECT_EQ((OrbRect{55, 65, 65, 75}), b->GetRect());
+  a->MoveTo({0, 0});
+  EXPECT_EQ((OrbRect{5, 5, 15, 15}), b->GetRect());
+}
+
+using RootTest = GuiTest;
+
+TEST_F(RootTest, ResizeKeepsAtLeastTheDefaultSizeAndScalesBelowIt) {
+  struct Case {
+    int nWidth, nHeight;
+    int nRootWidth, nRootHeight;
+    float fScaleX, fScaleY;
+  };
+  const int nScreenW = root->GetScreenWidth();
+  const int nScreenH = root->GetScreenHeight();
+  const Case cases[] = {
+      {512, 384, 1024, 768, 0.5f, 0.5f},
+      {1024, 768, 1024, 768, 1.0f, 1.0f},
+      {nScreenW * 2, nScreenH * 2, nScreenW, nScreenH, 2.0f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    root->Resize(c.nWidth, c.nHeight);
+    EXPECT_EQ(c.nRootWidth, root->GetWidth()) << c.nWidth;
+    EXPECT_EQ(c.nRootHeight, root->GetHeight()) << c.nHeight;
+    EXPECT_FLOAT_EQ(c.fScaleX, root->GetManager()->GetScaleX()) << c.nWidth;
+    EXPECT_FLOAT_EQ(c.fScaleY, root->GetManager()->GetScaleY()) << c.nHeight;
+  }
+}
+
+TEST_F(RootTest, DeletingTheRootDestroysTheTree) {
+  ProbeWnd* a = Make("a", 0, 0, 10, 10);
+  ProbeWnd* b = Make("b", 0, 0, 10, 10, a);
+  root.reset();
+  EXPECT_FALSE(a->IsCreated());
+  EXPECT_FALSE(b->IsCreated());
+  EXPECT_EQ(nullptr, a->GetParent());
+}
+
 using FocusTest = GuiTest;
 
 TEST_F(FocusTest, WindowsCreatedUnderTheActiveChainBecomeActive) {

@@ -1,5 +1,6 @@
 // The font slots and the size rule windows use to pick them.
 #include "KE_Engine/KE_GUI/GuiFixture.h"
+#include "support/TempClientFolder.h"
 
 namespace orbtest {
 namespace {
@@ -59,6 +60,14 @@ TEST_F(FontRuleTest, FaceNamesAreIgnoredWhileTheManagerDoesNotUseFreeType) {
   EXPECT_FALSE(w.SetFontFace("黑体", 13));
   EXPECT_FALSE(w.GetUseFreeType());
   EXPECT_EQ(root->GetManager()->GetFontSlot(8), w.GetProperty().m_pFont);
+}
+
+TEST_F(FontRuleTest, TextOfASizeWithoutAFaceIsNotDrawnAndLoggedOncePerSize) {
+  TempClientFolder folder;
+  ProbeWnd w;
+  ASSERT_EQ(0, w.Create("abc", 0, 0, 0, 100, 20, root.get(), "宋体", 13));
+  for (int nFrame = 0; nFrame < 3; ++nFrame) root->Render();
+  EXPECT_EQ(1, CountOf(folder.LogText(), "不支持该字号的FreeType字体:13"));
 }
 
 }  // namespace
