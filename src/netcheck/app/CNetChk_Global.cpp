@@ -1,8 +1,12 @@
 #include "netcheck/app/CNetChk_Global.h"
 
 #include "KE_GUI/controls/CDecorateWnd.h"
+#include "KE_GUI/core/COrbDraw.h"
+#include "KE_GUI/core/COrbRootWnd.h"
+#include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "netcheck/app/CNetChk_DetailInfo.h"
 #include "netcheck/check/CNetChk_WorkFiles.h"
+#include "netcheck/windows/CImehandler.h"
 #include "platform/window.h"
 
 CNetChk_Global g_NetChkGlobal(g_DetailInfo);
@@ -12,6 +16,10 @@ namespace {
 // The colour the window shows while nothing draws on it (the system's
 // window background).
 constexpr uint32_t kBackgroundColour = 0xFFF0F0F0u;
+
+const char* const kRootLayoutFile = "interface/netchkroot.auf";
+constexpr int kViewWidth = 640;
+constexpr int kViewHeight = 520;
 
 }  // namespace
 
@@ -28,10 +36,30 @@ bool CNetChk_Global::Init(platform::WindowHandle hWnd, int nWidth, int nHeight) 
   m_UtilResMgr.Load();
   m_CommandMgr.SetMainWindow(hWnd);
   if (!m_CommandMgr.Init()) return false;
+  if (!CreateRenderer(hWnd, nWidth, nHeight)) return false;
+  m_pImeHandler = new CImehandler();
+  m_pGuiRoot = new OrbGui::COrbRootWnd();
+  m_pGuiRoot->CreateRoot(m_pImeHandler, {0, 0, nWidth, nHeight}, kRootLayoutFile);
   // The frame types every decoration window of the tool's layouts shares.
   OrbGui::CDecorateWnd::InitTemplates();
   m_UploadMgr.SetReportFileName(m_CommandMgr.GetTargetFileName());
   m_nActivityState = kChecking;
+  return true;
+}
+
+// The drawing device on the window and the 2D view over the client area.
+bool CNetChk_Global::CreateRenderer(platform::WindowHandle hWnd, int nWidth, int nHeight) {
+  if (!m_pRenderSystem) m_pRenderSystem = new CKERenderer_RenderSystem();
+  if (!m_pRenderSystem->CreateDevice(hWnd, nWidth, nHeight)) return false;
+  m_pRenderSystem->GetDevice().SetClearColour(kBackgroundColour);
+  const float eye[3] = {0.0f, 12.0f, -0.2f};
+  const float lookAt[3] = {0.0f, -12.0f, 0.0f};
+  const float up[3] = {0.0f, -1.0f, 0.0f};
+  m_pRenderSystem->SetCamera(eye, lookAt, up);
+  m_pRenderSystem->SetViewport(kViewWidth, kViewHeight);
+  m_pRenderSystem->SetOrtho(static_cast<float>(kViewWidth), static_cast<float>(kViewHeight), 0.0f,
+                            9999.0f);
+  OrbGui::COrbDraw::SetRenderSystem(m_pRenderSystem);
   return true;
 }
 
@@ -45,11 +73,28 @@ void CNetChk_Global::Tick() {
     m_CommandMgr.Tick();
   else if (m_nActivityState == kUploading)
     m_UploadMgr.Update();
-  platform::ClearWindow(m_hWnd, kBackgroundColour);
+  DrawFrame();
   m_FPS.Step();
 }
 
+// A frame whose scene cannot begin is skipped.
+void CNetChk_Global::DrawFrame() {
+  if (!m_pRenderSystem) {
+    platform::ClearWindow(m_hWnd, kBackgroundColour);
+    return;
+  }
+  if (!m_pRenderSystem->BeginFrame()) return;
+  if (m_pGuiRoot) m_pGuiRoot->Render();
+  m_pRenderSystem->EndFrame();
+  m_pRenderSystem->Present(m_hWnd);
+}
+
 void CNetChk_Global::Shutdown() {
+  delete m_pGuiRoot;
+  m_pGuiRoot = nullptr;
+  delete m_pImeHandler;
+  m_pImeHandler = nullptr;
+  if (m_pRenderSystem) m_pRenderSystem->ReleaseResources();
   CNetChk_WorkFiles::DeleteBatchFiles();
   m_CommandMgr.Shutdown();
   m_UploadMgr.Shutdown();
@@ -59,8 +104,8 @@ void CNetChk_Global::StartUpload() { m_UploadMgr.Start(); }
 
 void CNetChk_Global::StopCheck() { m_CommandMgr.StopAll(); }
 
-bool CNetChk_Global::HasGuiRoot() const { return false; }
+bool CNetChk_Global::HasGuiRoot() const { return m_pGuiRoot != nullptr; }
 
 bool CNetChk_Global::OfferToGuiRoot(unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  return false;
+  return m_pGuiRoot && m_pGuiRoot->MsgProc(uMsg, wParam, lParam) != 0;
 }

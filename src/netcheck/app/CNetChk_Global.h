@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "KE_Kernal/misc/CKEKernal_FPS.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
@@ -14,6 +15,12 @@
 #include "netcheck/resources/CNetChk_UtilResMgr.h"
 #include "platform/window_handle.h"
 
+class CImehandler;
+class CKERenderer_RenderSystem;
+namespace OrbGui {
+class COrbRootWnd;
+}
+
 class CNetChk_Global : public INetChkActivity {
  public:
   // config: the configuration record the engine and the uploader work on.
@@ -21,14 +28,16 @@ class CNetChk_Global : public INetChkActivity {
   virtual ~CNetChk_Global();
 
   // Builds everything inside the window: frame rate, resource tables, the
-  // check engine's command list; sets the activity state to checking.
+  // check engine's command list, the drawing device and the GUI root; sets
+  // the activity state to checking.
   bool Init(platform::WindowHandle hWnd, int nWidth, int nHeight);
   // Starts a check run at the given command.
   void Start(int nStep);
   // One frame: ticks the check engine or the uploader by the activity state,
   // draws the frame and holds the frame rate.
   void Tick();
-  // Releases in order: the batch files, the check engine, the uploader.
+  // Releases in order: the GUI root, the IME handler, the renderer's
+  // resources, the batch files, the check engine, the uploader.
   void Shutdown();
   void StartUpload();
   void StopCheck();
@@ -48,12 +57,21 @@ class CNetChk_Global : public INetChkActivity {
   CNetChk_UploadMgr& GetUploadMgr() { return m_UploadMgr; }
 
  private:
+  bool CreateRenderer(platform::WindowHandle hWnd, int nWidth, int nHeight);
+  void DrawFrame();
+
   platform::WindowHandle m_hWnd = nullptr;
   CKEKernal_FPS m_FPS;
   CNetChk_UtilResMgr m_UtilResMgr;
   CNetChk_ConfigReport m_Report;
   CNetChk_CommandMgr m_CommandMgr;
   CNetChk_UploadMgr m_UploadMgr;
+  CImehandler* m_pImeHandler = nullptr;     // owned; created by Init
+  OrbGui::COrbRootWnd* m_pGuiRoot = nullptr;  // owned; created by Init
+  // Made by Init and kept until the process ends (Shutdown releases its
+  // resources): its device must not go in static destruction, after the
+  // video system.
+  CKERenderer_RenderSystem* m_pRenderSystem = nullptr;
   int m_nActivityState = -1;  // unset until Init
 };
 

@@ -1,7 +1,7 @@
 // The few drawing operations the window tree needs, in the window tree's own
-// terms (root pixels, texel rectangles, GBK text). They go to the drawing
-// backend's render system when one exists; without one (tests of the tree
-// alone) they draw nothing and textures cannot be had.
+// terms (root pixels, texel rectangles, GBK text). They go to the render
+// system set by the application; without one (tests of the tree alone) they
+// draw nothing and textures cannot be had.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +12,16 @@
 
 class CKERenderer_Texture;
 class CKERenderer_FontFace;
+class CKERenderer_RenderSystem;
 
 namespace OrbGui {
 
 class COrbDraw {
  public:
+  // The render system the GUI draws with (the application's); null: none.
+  static void SetRenderSystem(CKERenderer_RenderSystem* pRenderSystem);
+  static CKERenderer_RenderSystem* GetRenderSystem() { return s_pRenderSystem; }
+
   // Texture of a file, loaded once per path; null when it cannot be had.
   static CKERenderer_Texture* GetTexture(const std::string& strFile);
   static void ReleaseTexture(CKERenderer_Texture* pTexture);
@@ -46,6 +51,9 @@ class COrbDraw {
   // The off-screen target of fading windows.
   static bool BeginTarget();
   static void EndTargetAndDraw(int nAlpha);
+
+ private:
+  static CKERenderer_RenderSystem* s_pRenderSystem;
 };
 
 }  // namespace OrbGui
