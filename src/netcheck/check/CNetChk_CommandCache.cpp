@@ -25,9 +25,7 @@ bool CNetChk_CommandCache::LoadSettings() {
   m_strContainerKey = key.size() >= CNetChk_CryptContainer::kKeySize
                           ? key.substr(0, CNetChk_CryptContainer::kKeySize)
                           : "";
-  m_strAllowList = platform::GetPrivateProfileString("netcheck", "CommandAllowList",
-                                                     CNetChk_CommandPolicy::GetDefaultAllowList(),
-                                                     kSettingBufferSize, ini.c_str());
+  m_Policy.LoadRuleTable(CNetChk_CommandPolicy::kRuleTablePath);
   return !m_strContainerKey.empty();
 }
 

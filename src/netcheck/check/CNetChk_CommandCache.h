@@ -1,16 +1,19 @@
-// The command list's container key and allowed programs (netcheck.ini), and
-// the encrypted cache net_check.xml in the executable's folder.
+// The command list's container key (netcheck.ini) and command rules
+// (CNetChk_CommandPolicy::kRuleTablePath), and the encrypted cache
+// net_check.xml in the executable's folder.
 #pragma once
 
 #include <string>
 
+#include "netcheck/check/CNetChk_CommandPolicy.h"
+
 class CNetChk_CommandCache {
  public:
-  // Reads the container key (CommandListKey) and the allowed programs
-  // (CommandAllowList) from section "netcheck" of .\netcheck.ini. False when
-  // no usable key (32 bytes or more) is configured.
+  // Reads the container key (CommandListKey) from section "netcheck" of
+  // .\netcheck.ini and the command rule table. False when no usable key (32
+  // bytes or more) is configured.
   bool LoadSettings();
-  const std::string& GetAllowList() const { return m_strAllowList; }
+  const CNetChk_CommandPolicy& GetPolicy() const { return m_Policy; }
 
   // The container of CNetChk_CryptContainer with the configured key. Encrypt
   // gives "" without a key. Decrypt gives "" for a container of a wrong size
@@ -26,5 +29,5 @@ class CNetChk_CommandCache {
 
  private:
   std::string m_strContainerKey;  // first 32 bytes of CommandListKey, "" = none
-  std::string m_strAllowList;
+  CNetChk_CommandPolicy m_Policy;  // what a downloaded command may be
 };

@@ -1,111 +1,129 @@
 #include "netcheck/check/CNetChk_CommandPolicy.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "KE_Kernal/fileandpath/CTabFile.h"
+#include "KE_Kernal/misc/KEKernal_Log.h"
+#include "netcheck/check/CNetChk_CommandDenyList.h"
 #include "platform/charset.h"
 
 namespace {
 
+// Characters a word may hold that the shell takes literally wherever they
+// stand. Bytes of multi-byte characters (0x80 and above) are literal too.
+bool IsLiteral(char c) {
+  if (static_cast<unsigned char>(c) >= 0x80) return true;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  switch (c) {
+    case '.': case '-': case '_': case ':': case '/': case '=': case ',': case '+': case '@':
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Characters that let a shell line do more than start one program.
-bool IsShellControl(char c) {
-  return c == '&' || c == '|' || c == ';' || c == '`' || c == '$' || c == '<' || c == '%' ||
-         c == '\n' || c == '\r';
-}
-
-std::string Trim(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
-std::string NormaliseProgram(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  const std::string exe = ".exe";
-  if (name.size() > exe.size() && name.compare(name.size() - exe.size(), exe.size(), exe) == 0) {
-    name.resize(name.size() - exe.size());
-  }
-  return name;
-}
-
-// A redirection target must be one plain word, or the shell would read a
-// different file name (or more than one) out of it.
-bool IsPlainWord(const std::string& word) {
-  if (word.empty()) return false;
-  for (char c : word) {
-    if (IsBlank(c) || c == '"' || c == '\'' || c == '>') return false;
+bool IsAscii(const std::string& strWord) {
+  for (char c : strWord) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
 }
 
 }  // namespace
 
-const char* CNetChk_CommandPolicy::GetDefaultAllowList() {
-  return "ping,ping6,tracert,pathping,nslookup,ipconfig,route,netstat,arp,"
-         "tracepath,tracepath6,traceroute,traceroute6,mtr,ip,ifconfig,dig,host";
-}
+const char* const CNetChk_CommandPolicy::kRuleTablePath = "./config/sys/NetChkCommandRule.csv";
 
-CNetChk_CommandPolicy::CNetChk_CommandPolicy(const std::string& strAllowList) {
-  std::string name;
-  for (size_t i = 0; i <= strAllowList.size(); ++i) {
-    char c = i < strAllowList.size() ? strAllowList[i] : ',';
-    if (c == ',' || c == ';' || IsBlank(c)) {
-      if (!name.empty()) m_vecPrograms.push_back(NormaliseProgram(platform::GbkToUtf8(name)));
-      name.clear();
-    } else {
-      name.push_back(c);
+bool CNetChk_CommandPolicy::LoadRuleTable(const char* szPath) {
+  const char* fn = "CNetChk_CommandPolicy::LoadRuleTable";
+  m_vecRules.clear();
+  CTabFile table;
+  if (!table.Load(szPath, ',', true)) {
+    Log(WL_ERROR, M_Common, "%s 命令规则表%s加载失败，下载的命令一律不执行", fn, szPath);
+    return false;
+  }
+  for (unsigned row = 1; row < table.GetRowCount(); ++row) {
+    const std::string program = table.GetString(row, "程序");
+    const std::string subcommand = table.GetString(row, "子命令");
+    const std::string options = table.GetString(row, "选项");
+    const std::string host = table.GetString(row, "主机");
+    const std::string redirect = table.GetString(row, "重定向");
+    std::string why;
+    if (!AddRule(program, subcommand, options, host, redirect, why)) {
+      Log(WL_ERROR, M_Common, "%s 命令规则表第%u行（%s %s）未采用：%s", fn, row + 1, program.c_str(),
+          subcommand.c_str(), why.c_str());
     }
   }
+  return true;
 }
 
-bool CNetChk_CommandPolicy::IsAllowed(const std::string& strContent,
-                                      const std::string& strTargetFile,
+bool CNetChk_CommandPolicy::AddRule(const std::string& strProgram, const std::string& strSubcommand,
+                                    const std::string& strOptions, const std::string& strHost,
+                                    const std::string& strRedirect, std::string& strWhy) {
+  CNetChk_CommandRule rule;
+  if (!rule.Parse(platform::GbkToUtf8(strProgram), platform::GbkToUtf8(strSubcommand),
+                  platform::GbkToUtf8(strOptions), platform::GbkToUtf8(strHost),
+                  platform::GbkToUtf8(strRedirect), strWhy)) {
+    return false;
+  }
+  for (const std::string& word : rule.GetNamedWords()) {
+    if (!IsAscii(word) || !std::all_of(word.begin(), word.end(), IsLiteral)) {
+      strWhy = "规则含有不允许的字符：" + platform::Utf8ToGbk(word);
+      return false;
+    }
+    if (CNetChk_CommandDenyList::IsForbiddenWord(rule.GetProgram(), word)) {
+      strWhy = "规则含有禁止的选项或子命令：" + platform::Utf8ToGbk(word);
+      return false;
+    }
+  }
+  m_vecRules.push_back(rule);
+  return true;
+}
+
+bool CNetChk_CommandPolicy::IsAllowed(const std::string& strContent, const std::string& strTargetFile,
                                       std::string& strWhy) const {
   // In the converted line every byte of a multi-byte character is 0x80 or
   // above, so each ASCII byte is what the shell sees.
   const std::string line = platform::GbkToUtf8(strContent);
   size_t redirect = std::string::npos;
   for (size_t i = 0; i < line.size(); ++i) {
-    if (IsShellControl(line[i])) {
-      strWhy = "含有不允许的控制字符";
-      return false;
-    }
     if (line[i] == '>') {
       if (redirect != std::string::npos) {
         strWhy = "含有多个重定向";
         return false;
       }
       redirect = i;
+    } else if (!IsBlank(line[i]) && !IsLiteral(line[i])) {
+      strWhy = "含有不允许的字符";
+      return false;
     }
   }
 
   std::string commandPart = line;
   if (redirect != std::string::npos) {
-    std::string target = Trim(line.substr(redirect + 1));
-    if (target != platform::GbkToUtf8(strTargetFile) || !IsPlainWord(target)) {
+    const std::vector<std::string> target = CNetChk_CommandRule::SplitWords(line.substr(redirect + 1));
+    if (target.size() != 1 || target[0] != platform::GbkToUtf8(strTargetFile)) {
       strWhy = "重定向目标不是目标文件";
       return false;
     }
     commandPart = line.substr(0, redirect);
   }
-  if (!IsProgramAllowed(commandPart)) {
-    strWhy = "程序不在允许列表中";
+  const std::vector<std::string> words = CNetChk_CommandRule::SplitWords(commandPart);
+  if (words.empty()) {
+    strWhy = "没有命令";
     return false;
   }
-  return true;
-}
-
-bool CNetChk_CommandPolicy::IsProgramAllowed(const std::string& strCommandPart) const {
-  std::string trimmed = Trim(strCommandPart);
-  size_t end = 0;
-  while (end < trimmed.size() && !IsBlank(trimmed[end])) ++end;
-  if (end == 0) return false;
-  std::string program = NormaliseProgram(trimmed.substr(0, end));
-  return std::find(m_vecPrograms.begin(), m_vecPrograms.end(), program) != m_vecPrograms.end();
+  const std::string program = CNetChk_CommandRule::NormaliseProgram(words[0]);
+  for (const std::string& word : words) {
+    if (CNetChk_CommandDenyList::IsForbiddenWord(program, word)) {
+      strWhy = "含有禁止的选项或子命令：" + platform::Utf8ToGbk(word);
+      return false;
+    }
+  }
+  for (const CNetChk_CommandRule& rule : m_vecRules) {
+    if (rule.Matches(words, redirect != std::string::npos)) return true;
+  }
+  strWhy = "不符合命令规则表中的任何规则";
+  return false;
 }

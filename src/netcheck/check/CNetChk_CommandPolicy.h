@@ -1,37 +1,52 @@
 // The check every command of the downloaded (or cached) command list passes
 // before it may run. The list is written into batch files that a shell runs,
-// so a command must start with a network diagnostic program named on the
-// allow-list and hold no shell control: none of & | ; ` $ < % and no line
-// break. One ">" is allowed, and only when the rest of the line is the target
-// file the report is read from. Texts are GBK, and the shell reads the batch
-// file converted from GBK: a line is therefore judged in that converted form,
-// where a double-byte character never holds a control character, while a
-// byte pair that is no GBK character falls apart and its second byte ('|' or
-// '`', say) stands on its own.
+// so a command is judged as the shell will read it, after the placeholders
+// are filled: its words may hold only letters, digits and . - _ : / = , + @
+// (no quoting, expansion, globbing or control of any kind), at most one ">"
+// may send the output to the target file, and the words must match, as a
+// whole, one rule of the command rule table (CNetChk_CommandRule). Words the
+// deny list names (CNetChk_CommandDenyList) are refused whatever the rules
+// say, and rules naming them are not taken at all.
+//
+// Texts are GBK, and the shell reads the batch file converted from GBK: a
+// line is therefore judged in that converted form, where a double-byte
+// character never holds a control character, while a byte pair that is no
+// GBK character falls apart and its second byte ('|' or '`', say) stands on
+// its own.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "netcheck/check/CNetChk_CommandRule.h"
+
 class CNetChk_CommandPolicy {
  public:
-  // The programs allowed when the setting is absent: the diagnostic programs
-  // of Windows and of this platform, separated by commas.
-  static const char* GetDefaultAllowList();
+  // The rule table the tool reads, relative to the data folder.
+  static const char* const kRuleTablePath;
 
-  // strAllowList: program names separated by commas, semicolons or blanks;
-  // names compare without regard to ASCII case and a trailing ".exe".
-  explicit CNetChk_CommandPolicy(const std::string& strAllowList);
+  // Without rules every command is refused.
+  CNetChk_CommandPolicy() = default;
+
+  // Reads the rules of a table file with the columns 程序, 子命令, 选项, 主机
+  // and 重定向 (see CNetChk_CommandRule::Parse), replacing the rules held so
+  // far. A row that cannot be read or names a denied word is left out with a
+  // log line. False (and no rules) when the file cannot be read.
+  bool LoadRuleTable(const char* szPath);
+
+  // Adds one rule from its texts (GBK). False, with strWhy, when the rule
+  // cannot be read or names a word of the deny list.
+  bool AddRule(const std::string& strProgram, const std::string& strSubcommand,
+               const std::string& strOptions, const std::string& strHost,
+               const std::string& strRedirect, std::string& strWhy);
 
   // True when strContent may run. strTargetFile is the only file a ">" may
   // name. On false, strWhy says what failed (GBK).
   bool IsAllowed(const std::string& strContent, const std::string& strTargetFile,
                  std::string& strWhy) const;
 
-  const std::vector<std::string>& GetPrograms() const { return m_vecPrograms; }
+  size_t GetRuleCount() const { return m_vecRules.size(); }
 
  private:
-  bool IsProgramAllowed(const std::string& strCommandPart) const;
-
-  std::vector<std::string> m_vecPrograms;  // lower case, without ".exe", in the converted form
+  std::vector<CNetChk_CommandRule> m_vecRules;
 };

@@ -26,7 +26,7 @@ bool CNetChk_CommandSource::LoadXml(const std::string& strXml, CNetChk_CommandLi
   CNetChk_CommandXml::Context context;
   context.strSegment = m_Config.m_strServerIP;
   context.strServerName = m_Config.m_strServerName;
-  context.strAllowList = m_Cache.GetAllowList();
+  context.pPolicy = &m_Cache.GetPolicy();
   return CNetChk_CommandXml::Load(strXml, context, list);
 }
 

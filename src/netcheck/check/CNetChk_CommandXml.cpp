@@ -116,7 +116,8 @@ bool CNetChk_CommandXml::Load(const std::string& strXml, const Context& context,
   ReadCommands(root, serial, groups);
 
   const std::string target = context.strServerName + ".txt";
-  const CNetChk_CommandPolicy policy(context.strAllowList);
+  const CNetChk_CommandPolicy noRules;
+  const CNetChk_CommandPolicy& policy = context.pPolicy ? *context.pPolicy : noRules;
   SubstitutePlaceholders(serial, context.strSegment, target);
   KeepAllowedCommands(serial, target, policy);
   for (auto it = groups.begin(); it != groups.end();) {

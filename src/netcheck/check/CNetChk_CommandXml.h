@@ -5,6 +5,7 @@
 #include <string>
 
 #include "netcheck/check/CNetChk_CommandList.h"
+#include "netcheck/check/CNetChk_CommandPolicy.h"
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -15,7 +16,7 @@ class CNetChk_CommandXml {
   struct Context {
     std::string strSegment;     // the launcher's server segment (#IP#)
     std::string strServerName;  // names the target file "<server>.txt" (#FILE#)
-    std::string strAllowList;   // programs a downloaded command may start
+    const CNetChk_CommandPolicy* pPolicy = nullptr;  // what a command may be; none refuses all
   };
 
   // Fills list from the bytes; every command must pass the command policy, a

@@ -1,27 +1,140 @@
 #include "netcheck/check/CNetChk_CommandPolicy.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "platform/charset.h"
 
 namespace {
 
-TEST(CommandPolicyTest, AllowsDiagnosticProgramsAndOnlyTheTargetFileRedirect) {
-  const CNetChk_CommandPolicy policy(CNetChk_CommandPolicy::GetDefaultAllowList());
-  const std::string target = "一区.txt";
-  const struct {
-    const char* content;
-    bool allowed;
-  } cases[] = {
-      {"ping -c 4 1.2.3.4", true},
-      {"  ping -n 4 1.2.3.4", true},
-      {"PING.EXE -n 4 1.2.3.4", true},
-      {"tracert -d 1.2.3.4", true},
-      {"tracepath -n 1.2.3.4 > 一区.txt", true},
-      {"tracepath -n 1.2.3.4 >一区.txt  ", true},
+// The rule table the client folder ships, read as the tool reads it (GBK).
+const CNetChk_CommandPolicy& ShippedPolicy() {
+  static const CNetChk_CommandPolicy policy = [] {
+    std::ifstream in(std::string(KORU_SOURCE_DIR) + "/assets/data/config/sys/NetChkCommandRule.csv",
+                     std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    char path[] = "/tmp/koru_rules_XXXXXX.csv";
+    const int fd = mkstemps(path, 4);
+    const std::string gbk = platform::Utf8ToGbk(text.str());
+    EXPECT_EQ(static_cast<ssize_t>(gbk.size()), write(fd, gbk.data(), gbk.size()));
+    close(fd);
+    CNetChk_CommandPolicy loaded;
+    EXPECT_TRUE(loaded.LoadRuleTable(path));
+    unlink(path);
+    return loaded;
+  }();
+  return policy;
+}
+
+CNetChk_CommandPolicy PolicyOf(const char* program, const char* subcommand, const char* options,
+                               const char* host, const char* redirect) {
+  CNetChk_CommandPolicy policy;
+  std::string why;
+  EXPECT_TRUE(policy.AddRule(program, subcommand, options, host, redirect, why)) << why;
+  return policy;
+}
+
+struct Case {
+  const char* content;
+  bool allowed;
+};
+
+void ExpectCases(const CNetChk_CommandPolicy& policy, const Case* cases, size_t count,
+                 const std::string& target = "一区.txt") {
+  for (size_t i = 0; i < count; ++i) {
+    std::string why;
+    EXPECT_EQ(cases[i].allowed, policy.IsAllowed(cases[i].content, target, why)) << cases[i].content;
+    EXPECT_EQ(cases[i].allowed, why.empty()) << cases[i].content;
+  }
+}
+
+TEST(CommandPolicyTest, ShippedRulesAllowTheMeasurementCommands) {
+  const Case cases[] = {
+      {"ping -c 4 -i 0.2 -W 1 1.2.3.4", true},
+      {"ping -c 4 -i 0.2 -W 1 127.0.0.1", true},
+      {"  ping -c 4 game.example.com", true},
+      {"ping 1.2.3.4 -c 4", true},
+      {"PING.EXE -c 4 1.2.3.4", true},
       {"ip route", true},
-      {"ipconfig /all", true},
+      {"ip route show", true},
+      {"ip -brief address", true},
+      {"tracepath -n -m 8 1.2.3.4 > 一区.txt", true},
+      {"tracepath -n 1.2.3.4 >一区.txt  ", true},
+      {"traceroute -n -m 8 -q 1 1.2.3.4", true},
+      {"mtr -r -n -c 10 1.2.3.4", true},
+      {"route -n", true},
       {"nslookup www.example.com", true},
+      {"dig +short www.example.com", true},
+      {"tracert -d 1.2.3.4", true},
+      {"ipconfig /all", true},
+      // Shapes no rule describes.
+      {"ping", false},
+      {"ping -c 4", false},
+      {"ping 1.2.3.4 5.6.7.8", false},
+      {"ping -c 4 -c 5 1.2.3.4", false},
+      {"ping -c 0 1.2.3.4", false},
+      {"ping -c 101 1.2.3.4", false},
+      {"ping -c 1e3 1.2.3.4", false},
+      {"ping -c -1 1.2.3.4", false},
+      {"ping -c", false},
+      {"ping -n 4 1.2.3.4", false},
+      {"ping 1.2.3.256", false},
+      {"ping -bad-.example", false},
+      {"ping -I eth0 1.2.3.4", false},
+      {"ip route get 1.2.3.4", false},
+      {"ip", false},
+      {"route -n 1.2.3.4", false},
+      {"ifconfig eth0 1.2.3.4", false},
+      {"cmd /c ping 1.2.3.4", false},
+      {"powershell -c x", false},
+      {"/bin/ping 1.2.3.4", false},
+      {"pingx 1.2.3.4", false},
+      {"@ping 1.2.3.4", false},
+      {"", false},
+      {"   ", false},
+      {"> 一区.txt", false},
+  };
+  ExpectCases(ShippedPolicy(), cases, std::size(cases));
+}
+
+// A first word the rules know is not enough: these run other programs, read
+// files, flood or change the machine's network state.
+TEST(CommandPolicyTest, RefusesCommandsThatOnlyStartWithAnAllowedProgram) {
+  const Case cases[] = {
+      {"ip netns add x", false},
+      {"ip netns exec x sh -c id", false},
+      {"ip link set lo down", false},
+      {"ip l s lo down", false},
+      {"ip route add default via 1.2.3.4", false},
+      {"ip route del default", false},
+      {"ip route flush table main", false},
+      {"ip -batch /tmp/x", false},
+      {"ip --batch /tmp/x", false},
+      {"ip -b /tmp/x", false},
+      {"ip -n x route", false},
+      {"route del default", false},
+      {"route add default gw 1.2.3.4", false},
+      {"dig -f /etc/shadow", false},
+      {"dig -f/etc/shadow", false},
+      {"ping -f 1.2.3.4", false},
+      {"ping -nf 1.2.3.4", false},
+      {"ping -l 100 1.2.3.4", false},
+      {"ping -i 0.01 1.2.3.4", false},
+      {"arp -f /etc/ethers", false},
+      {"mtr -F /etc/shadow", false},
+      {"ifconfig lo down", false},
+      {"ipconfig /release", false},
+  };
+  ExpectCases(ShippedPolicy(), cases, std::size(cases));
+}
+
+TEST(CommandPolicyTest, RefusesShellControlAndAnyOtherRedirect) {
+  const Case cases[] = {
       {"ping 1.2.3.4 & del c:\\windows", false},
       {"ping 1.2.3.4 && rm -rf ~", false},
       {"ping 1.2.3.4 | nc evil 1", false},
@@ -36,20 +149,24 @@ TEST(CommandPolicyTest, AllowsDiagnosticProgramsAndOnlyTheTargetFileRedirect) {
       {"ping 1.2.3.4 >> 一区.txt", false},
       {"ping 1.2.3.4 > 一区.txt > x", false},
       {"ping 1.2.3.4 >", false},
-      {"cmd /c ping 1.2.3.4", false},
-      {"powershell -c x", false},
-      {"/bin/ping 1.2.3.4", false},
-      {"pingx 1.2.3.4", false},
-      {"@ping 1.2.3.4", false},
-      {"", false},
-      {"   ", false},
-      {"> 一区.txt", false},
+      {"ping 1.2.3.4 2> 一区.txt", false},
+      {"ping '1.2.3.4'", false},
+      {"ping \"1.2.3.4\"", false},
+      {"ping 1.2.3.*", false},
+      {"ping ~", false},
+      {"ping 1.2.3.4 #x", false},
+      {"ping {a,b}", false},
   };
-  for (const auto& c : cases) {
-    std::string why;
-    EXPECT_EQ(c.allowed, policy.IsAllowed(c.content, target, why)) << c.content;
-    EXPECT_EQ(c.allowed, why.empty()) << c.content;
-  }
+  ExpectCases(ShippedPolicy(), cases, std::size(cases));
+}
+
+TEST(CommandPolicyTest, RedirectsOnlyWhereTheRuleSaysSo) {
+  const CNetChk_CommandPolicy policy = PolicyOf("ping", "", "-c=1..10", "required", "0");
+  const Case cases[] = {
+      {"ping -c 4 1.2.3.4", true},
+      {"ping -c 4 1.2.3.4 > t.txt", false},
+  };
+  ExpectCases(policy, cases, std::size(cases), "t.txt");
 }
 
 // The second byte of a GBK character may equal '|' or '`'; it is part of the
@@ -57,14 +174,14 @@ TEST(CommandPolicyTest, AllowsDiagnosticProgramsAndOnlyTheTargetFileRedirect) {
 // 0xA1 0x7C and 0xFE 0x60 look alike but are no characters: the shell gets
 // their second byte on its own, so they count as controls.
 TEST(CommandPolicyTest, ReadsGbkDoubleByteCharactersWhole) {
-  const CNetChk_CommandPolicy policy("ping");
+  const CNetChk_CommandPolicy policy = PolicyOf("ping", "", "", "required", "1");
   const struct {
     const char* content;
     const char* target;
     bool allowed;
   } cases[] = {
       {"ping 1.2.3.4 > \xD8\x7C\x81\x60.txt", "\xD8\x7C\x81\x60.txt", true},
-      {"ping \xD8\x7C\xD8\x7C", "t.txt", true},
+      {"ping \xD8\x7C\xD8\x7C", "t.txt", false},
       {"ping 1.2.3.4 | x", "t.txt", false},
       {"ping 1.2.3.4 \xA1|reboot", "t.txt", false},
       {"ping \xFE`reboot\xFE`", "t.txt", false},
@@ -77,20 +194,61 @@ TEST(CommandPolicyTest, ReadsGbkDoubleByteCharactersWhole) {
 }
 
 TEST(CommandPolicyTest, RefusesATargetFileTheShellWouldSplit) {
-  const CNetChk_CommandPolicy policy("ping");
+  const CNetChk_CommandPolicy policy = PolicyOf("ping", "", "", "required", "1");
   std::string why;
   EXPECT_FALSE(policy.IsAllowed("ping 1.2.3.4 > a b.txt", "a b.txt", why));
   EXPECT_FALSE(policy.IsAllowed("ping 1.2.3.4 > 'a'.txt", "'a'.txt", why));
   EXPECT_FALSE(policy.IsAllowed("ping 1.2.3.4 > ", "", why));
 }
 
-TEST(CommandPolicyTest, ReadsTheAllowListSetting) {
-  const CNetChk_CommandPolicy policy(" Ping.exe; MTR ,dig\ttraceroute ");
-  EXPECT_EQ((std::vector<std::string>{"ping", "mtr", "dig", "traceroute"}), policy.GetPrograms());
+// No entry of the table can open what the deny list closes.
+TEST(CommandPolicyTest, TableEntriesCannotAllowDeniedWords) {
+  const struct {
+    const char* program;
+    const char* subcommand;
+    const char* options;
+  } denied[] = {
+      {"ping", "", "-f"},           {"ping", "", "-c=1..5 -l=1..3"}, {"ping", "", "-qf"},
+      {"ip", "netns", ""},          {"ip", "link set", ""},          {"ip", "", "-batch"},
+      {"ip", "-force route", ""},   {"route", "del", ""},            {"route", "add", ""},
+      {"dig", "", "-f"},            {"arp", "", "-d"},               {"ifconfig", "", "down"},
+  };
+  for (const auto& d : denied) {
+    CNetChk_CommandPolicy policy;
+    std::string why;
+    EXPECT_FALSE(policy.AddRule(d.program, d.subcommand, d.options, "optional", "0", why))
+        << d.program << " " << d.subcommand << " " << d.options;
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(0u, policy.GetRuleCount());
+  }
+  // A range below the flood floor is cut at the floor when matched.
+  const CNetChk_CommandPolicy policy = PolicyOf("ping", "", "-i=0..1", "required", "0");
   std::string why;
-  EXPECT_TRUE(policy.IsAllowed("mtr -r 1.2.3.4", "t.txt", why));
-  EXPECT_FALSE(policy.IsAllowed("ip route", "t.txt", why));
-  EXPECT_FALSE(CNetChk_CommandPolicy("").IsAllowed("ping 1.2.3.4", "t.txt", why));
+  EXPECT_FALSE(policy.IsAllowed("ping -i 0 1.2.3.4", "t.txt", why));
+  EXPECT_TRUE(policy.IsAllowed("ping -i 0.5 1.2.3.4", "t.txt", why));
+}
+
+TEST(CommandPolicyTest, RefusesRulesItCannotRead) {
+  const struct {
+    const char* program;
+    const char* options;
+    const char* host;
+    const char* redirect;
+  } bad[] = {
+      {"", "", "none", "0"},           {"ping x", "", "none", "0"},
+      {"ping", "-c=1", "none", "0"},   {"ping", "-c=5..1", "none", "0"},
+      {"ping", "-c=a..b", "none", "0"}, {"ping", "-c", "sometimes", "0"},
+      {"ping", "-c", "none", "yes"},   {"ping", "-c;x", "none", "0"},
+  };
+  for (const auto& b : bad) {
+    CNetChk_CommandPolicy policy;
+    std::string why;
+    EXPECT_FALSE(policy.AddRule(b.program, "", b.options, b.host, b.redirect, why)) << b.program << b.options;
+  }
+  CNetChk_CommandPolicy missing;
+  EXPECT_FALSE(missing.LoadRuleTable("/nonexistent/NetChkCommandRule.csv"));
+  std::string why;
+  EXPECT_FALSE(missing.IsAllowed("ping 1.2.3.4", "t.txt", why));
 }
 
 }  // namespace

@@ -32,11 +32,11 @@ class NewConfigTest : public ConfigFixture {
 
 TEST_F(NewConfigTest, ReplacesThePlaceholdersOfACommand) {
   ASSERT_TRUE(mgr_.loadNewCommandMgrXml(NetCheckXml(
-      kConfigNew, "<Command type=\"2\" value=\"ping #IP# -n 4 &gt; #FILE#\" tips=\"追踪\"/>\n")));
+      kConfigNew, "<Command type=\"2\" value=\"ping #IP# -c 4 &gt; #FILE#\" tips=\"追踪\"/>\n")));
   ASSERT_EQ(1u, mgr_.GetSerialCommands().size());
   const NetChkCommand& command = mgr_.GetSerialCommands()[0];
   EXPECT_EQ(2, command.m_nType);
-  EXPECT_EQ("ping 1.2.3.4 -n 4 > 一区.txt", command.m_strContent);
+  EXPECT_EQ("ping 1.2.3.4 -c 4 > 一区.txt", command.m_strContent);
   EXPECT_EQ("追踪", command.m_strDescription);
   EXPECT_EQ("一区.txt", mgr_.GetTargetFileName());
   EXPECT_TRUE(mgr_.GetShowAdvice());
@@ -152,8 +152,9 @@ TEST_F(NewConfigTest, KeepsASegmentThatIsNoDottedAddressOutOfCommandLines) {
   EXPECT_TRUE(LogHas("服务器网段不是点分地址"));
 }
 
-TEST_F(NewConfigTest, ReadsTheAllowListSetting) {
-  WriteIni(std::string("[netcheck]\nCommandListKey=") + kKey + "\nCommandAllowList=ping,nslookup\n");
+TEST_F(NewConfigTest, ReadsTheCommandRuleTable) {
+  WriteClientFile("data/config/sys/NetChkCommandRule.csv",
+                  "程序,子命令,选项,主机,重定向\nnslookup,,,required,0\n");
   CNetChk_CommandMgr mgr(Context());
   ASSERT_TRUE(mgr.LoadCommandListSettings());
   ASSERT_TRUE(mgr.loadNewCommandMgrXml(NetCheckXml(
@@ -162,6 +163,31 @@ TEST_F(NewConfigTest, ReadsTheAllowListSetting) {
       "<C type=\"1\" value=\"nslookup example.com\" tips=\"b\"/>\n")));
   ASSERT_EQ(1u, mgr.GetSerialCommands().size());
   EXPECT_EQ("b", mgr.GetSerialCommands()[0].m_strDescription);
+}
+
+// Commands that start with an allowed program but do what no rule describes:
+// each is left out with a log line naming it, and a list of nothing else is
+// refused.
+TEST_F(NewConfigTest, RefusesCommandsThatWalkAroundTheRules) {
+  const char* const evil[] = {
+      "ip netns add x",          "ip netns exec x sh -c id",  "ip link set lo down",
+      "ip l s lo down",          "route del default",         "route add default gw 1.2.3.4",
+      "ip -batch /etc/shadow",   "ip -b /etc/shadow",         "dig -f /etc/shadow",
+      "ping -f #IP#",            "ping -c 4 -i 0.01 #IP#",    "ping -nf #IP#",
+  };
+  std::string commands;
+  for (const char* command : evil) {
+    commands += std::string("<C type=\"1\" value=\"") + command + "\" tips=\"evil\"/>\n";
+  }
+  EXPECT_FALSE(mgr_.loadNewCommandMgrXml(NetCheckXml(kConfigNew, commands)));
+  EXPECT_TRUE(mgr_.GetSerialCommands().empty());
+  for (const char* command : evil) {
+    std::string filled = command;
+    const size_t ip = filled.find("#IP#");
+    if (ip != std::string::npos) filled.replace(ip, 4, "1.2.3.4");
+    EXPECT_TRUE(LogHas("命令\"" + filled + "\"（evil）未通过安全检查")) << command;
+  }
+  EXPECT_TRUE(LogHas("net_check.xml中没有可执行的命令"));
 }
 
 TEST_F(NewConfigTest, TakesTheKeyFromTheIniFile) {

@@ -1,8 +1,11 @@
 #include "netcheck/check/ConfigFixture.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "netcheck/check/CNetChk_CryptContainer.h"
+#include "platform/charset.h"
 
 const char* const ConfigFixture::kKey = "AirfdPcskwwoqIwtiKsiyvHvpPqtrrbF";
 
@@ -10,12 +13,21 @@ ConfigFixture::ConfigFixture() {
   // Kernel boxes answer "ignore" and print to the error stream.
   setenv("KORU_MSGBOX_ANSWER", "ignore", 1);
   WriteIni(std::string("[netcheck]\r\nCommandListKey=") + kKey + "\r\n");
+  WriteShippedRuleTable();
   config_.m_strServerName = "一区";
   config_.m_strServerIP = "1.2.3.4";
 }
 
 NetChkEngineContext ConfigFixture::Context() {
   return NetChkEngineContext{config_, report_, activity_, resources_, client_};
+}
+
+void ConfigFixture::WriteShippedRuleTable() {
+  std::ifstream in(std::string(KORU_SOURCE_DIR) + "/assets/data/config/sys/NetChkCommandRule.csv",
+                   std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  WriteClientFile("data/config/sys/NetChkCommandRule.csv", platform::Utf8ToGbk(text.str()));
 }
 
 void ConfigFixture::WriteUpdateUrls(const std::string& elements) {

@@ -28,6 +28,8 @@ class ConfigFixture : public ::testing::Test {
   std::string ReadClientFile(const std::string& relative) { return folder_.ReadClientFile(relative); }
   bool ClientFileExists(const std::string& relative) { return folder_.ClientFileExists(relative); }
   void WriteIni(const std::string& body) { WriteClientFile("data/netcheck.ini", body); }
+  // data/config/sys/NetChkCommandRule.csv as the client folder ships it.
+  void WriteShippedRuleTable();
   // patch/update_url.xml holding the given elements.
   void WriteUpdateUrls(const std::string& elements);
   std::string Seal(const std::string& plain);
