@@ -10,7 +10,8 @@
 // In addition a download can be aborted from another thread through a
 // DownloadAbort object; the call then returns false within about a second.
 // A body larger than the given limit fails the download, so a runaway page
-// cannot fill the disk.
+// cannot fill the disk, and the whole transfer has a deadline, so a page that
+// drips its bytes cannot hold the caller.
 #pragma once
 
 #include <atomic>
@@ -31,6 +32,7 @@ class DownloadAbort {
 struct DownloadOptions {
   size_t uMaxBytes = 4u * 1024u * 1024u;  // larger bodies fail the download
   long nConnectTimeoutMs = 30000;
+  long nTotalTimeoutMs = 60000;           // the whole transfer, connecting included
   const DownloadAbort* pAbort = nullptr;
 };
 

@@ -10,6 +10,9 @@
 // download (an error page included), the body appended chunk by chunk so a
 // transfer cut off half-way keeps what arrived, certificates of https servers
 // verified against the system's trust store.
+// Added here: a bound on the body's size and an overall deadline, so a server
+// that streams without end or drips its bytes cannot hold the caller or fill
+// its memory; either one ends the download as a failure.
 // Not reproduced: WinINet's own disk cache (there is none here), ftp, gopher
 // and file URLs (only http and https are fetched), Windows error numbers: the
 // error code of a failure is libcurl's code (CURLcode), documented by libcurl.
@@ -33,6 +36,9 @@ struct HttpDownloadOptions {
   int nConnectTimeoutMs = 30000;   // connecting, TLS handshake included
   int nReceiveTimeoutMs = 30000;   // longest wait for the next bytes
   size_t uChunkSize = 131072;      // largest piece handed over per read
+  size_t uMaxBytes = 1u << 20;     // a longer body fails the download (kRead, or kOpenUrl
+                                   // when its announced length is already too long)
+  int nTotalTimeoutMs = 60000;     // the whole transfer, connecting included
   std::string strCaFile;           // trust anchors (PEM file, host path) used instead of
                                    // the system store; empty = system store
 };

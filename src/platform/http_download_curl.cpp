@@ -17,6 +17,9 @@ using Clock = std::chrono::steady_clock;
 struct Transfer {
   CURL* pCurl = nullptr;
   std::string* pOut = nullptr;
+  size_t uReceived = 0;
+  size_t uMaxBytes = 0;
+  bool bTooLarge = false;
   bool bAnswerStarted = false;  // the headers of the final answer (no redirect) arrived
   Clock::duration receiveTimeout{};
   Clock::time_point lastActivity = Clock::now();
@@ -27,8 +30,14 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   Transfer* transfer = static_cast<Transfer*>(user);
   transfer->bAnswerStarted = true;
   transfer->lastActivity = Clock::now();
-  transfer->pOut->append(data, size * count);
-  return size * count;
+  const size_t length = size * count;
+  if (length > transfer->uMaxBytes - transfer->uReceived) {
+    transfer->bTooLarge = true;
+    return 0;
+  }
+  transfer->uReceived += length;
+  transfer->pOut->append(data, length);
+  return length;
 }
 
 // The receive time-out is the longest silence between the request and the
@@ -97,6 +106,7 @@ HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& 
   transfer.pCurl = curl;
   transfer.pOut = &strOut;
   transfer.receiveTimeout = std::chrono::milliseconds(options.nReceiveTimeoutMs);
+  transfer.uMaxBytes = options.uMaxBytes;
   const std::string url = GbkToUtf8(strUrl);
   const std::string noProxy = NoProxyList();
   curl_slist* headers = nullptr;
@@ -113,6 +123,8 @@ HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& 
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.nConnectTimeoutMs));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.nTotalTimeoutMs));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.uMaxBytes));
   curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, OnConnected);
   curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -129,6 +141,7 @@ HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& 
 
   CURLcode code = curl_easy_perform(curl);
   if (code == CURLE_ABORTED_BY_CALLBACK && transfer.bTimedOut) code = CURLE_OPERATION_TIMEDOUT;
+  if (code == CURLE_WRITE_ERROR && transfer.bTooLarge) code = CURLE_FILESIZE_EXCEEDED;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.nHttpStatus);
   if (code == CURLE_OK) {
     result.eStage = HttpDownloadStage::kDone;

@@ -8,16 +8,19 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
-void SendAll(int fd, const std::string& data) {
+// False once the peer has gone.
+bool SendAll(int fd, const std::string& data) {
   size_t sent = 0;
   while (sent < data.size()) {
     ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     sent += static_cast<size_t>(n);
   }
+  return true;
 }
 
 std::string StatusLine(int status) {
@@ -128,6 +131,16 @@ void LoopbackHttpServer::Serve(int fd) {
         SendAll(fd, size + piece + "\r\n");
       }
       SendAll(fd, "0\r\n\r\n");
+      break;
+    }
+    case Mode::kEndless:
+    case Mode::kTrickle: {
+      if (!SendAll(fd, StatusLine(answer.nStatus) + "Connection: close\r\n\r\n")) break;
+      const bool trickle = answer.eMode == Mode::kTrickle;
+      for (size_t at = 0; !m_bStop && !body.empty(); at = (at + 1) % body.size()) {
+        if (!SendAll(fd, trickle ? body.substr(at, 1) : body)) break;
+        if (trickle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
       break;
     }
     case Mode::kHeadersThenHang:

@@ -1,6 +1,6 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the download tests: each path gets
 // a canned answer, an answer cut off after its headers, a chunked body or no
-// answer at all (a hanging server). It counts the requests of every path and
+// answer at all (a hanging server), or a body without end. It counts the requests of every path and
 // keeps the raw request texts.
 #pragma once
 
@@ -18,6 +18,8 @@ class LoopbackHttpServer {
     kChunked,          // the body in chunks of 1000 bytes (Transfer-Encoding: chunked)
     kHeadersThenHang,  // headers announcing the body, half the body, then silence
     kHang,             // reads the request and never answers
+    kEndless,          // headers without a length, then the body over and over without end
+    kTrickle,          // headers without a length, then one byte of the body every 100 ms
   };
 
   LoopbackHttpServer();

@@ -11,6 +11,7 @@ namespace {
 
 const char* const kUpdateUrlFile = "patch\\update_url.xml";
 const char* const kFunction = "CNetChk_CommandMgr::initNewCommandMgr";
+const size_t kMaxCommandListBytes = 1u << 20;
 
 }  // namespace
 
@@ -53,6 +54,10 @@ bool CNetChk_CommandDownload::FetchData(const std::string& strUrl, std::string& 
   options.nConnectTimeoutMs = nTimeoutSec * 1000;
   options.nReceiveTimeoutMs = nTimeoutSec * 1000;
   options.uChunkSize = 131072;
+  // A command list is a container of a few KB: a longer answer, or one that
+  // takes longer than twice the silence limit, is no list.
+  options.uMaxBytes = kMaxCommandListBytes;
+  options.nTotalTimeoutMs = nTimeoutSec * 2000;
   platform::HttpDownloadResult result = platform::HttpDownloadToMemory(strUrl, strOut, options);
   switch (result.eStage) {
     case platform::HttpDownloadStage::kDone:

@@ -110,6 +110,24 @@ TEST_F(DownloadTest, FetchGivesUpOnASilentServerAfterItsTimeout) {
   EXPECT_TRUE(LogHas("InternetReadFile failed:"));
 }
 
+// A server that never stops sending is cut off at the command list's size
+// bound; one that drips its bytes slower than anything ends but never goes
+// quiet long enough for the silence limit is cut off at the overall deadline.
+TEST_F(DownloadTest, FetchStopsAnEndlessAnswerAtItsSizeBoundAndDeadline) {
+  server_.Route("/endless", Mode::kEndless, 200, std::string(65536, 'e'));
+  server_.Route("/trickle", Mode::kTrickle, 200, "t");
+  std::string out;
+  EXPECT_FALSE(mgr_.FetchData(server_.Url("/endless"), out, 30));
+  EXPECT_GT(out.size(), 0u);
+  EXPECT_LE(out.size(), 1u << 20);
+  EXPECT_TRUE(LogHas("InternetReadFile failed:63"));  // libcurl's size-exceeded code
+
+  out.clear();
+  EXPECT_FALSE(mgr_.FetchData(server_.Url("/trickle"), out, 1));
+  EXPECT_FALSE(out.empty());
+  EXPECT_TRUE(LogHas("InternetReadFile failed:28"));
+}
+
 TEST_F(DownloadTest, FetchFailsToOpenUnreachableAndUnsupportedAddresses) {
   const int closedPort = server_.Port();
   server_.Stop();
