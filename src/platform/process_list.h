@@ -7,7 +7,9 @@
 // On this platform the names come from /proc: the target of /proc/<pid>/exe
 // when it can be read, else the command name the kernel keeps (at most 15
 // characters) for processes of other users. An image replaced or deleted
-// while it runs keeps its name (the " (deleted)" mark is dropped).
+// while it runs keeps its name (the " (deleted)" mark is dropped). Processes
+// that have ended but are not yet reaped (zombies) are not listed: they run
+// no more, and a single-instance check must not count them.
 //
 // Does not reproduce: threads, parent ids, module lists, access rights
 // beyond what the system grants this process.

@@ -42,6 +42,24 @@ bool ReadCommandName(uint32_t pid, std::string* name) {
   return true;
 }
 
+// A process that has ended but was not yet reaped by its parent (a zombie),
+// or is being torn down, runs no more: Windows' snapshot does not show such
+// processes either. The state letter follows the command name, which ends
+// at the last ')' of /proc/<pid>/stat.
+bool HasEnded(uint32_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%u/stat", pid);
+  FILE* f = std::fopen(path, "r");
+  if (!f) return true;
+  char buffer[512] = {};
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  const char* close = std::strrchr(buffer, ')');
+  if (n == 0 || !close || close[1] != ' ') return true;
+  const char state = close[2];
+  return state == 'Z' || state == 'X' || state == 'x';
+}
+
 bool ParsePid(const char* text, uint32_t* pid) {
   if (!*text) return false;
   uint32_t value = 0;
@@ -61,7 +79,7 @@ std::vector<ProcessEntry> SnapshotProcesses() {
   if (!dir) return entries;
   while (dirent* e = readdir(dir)) {
     ProcessEntry entry;
-    if (!ParsePid(e->d_name, &entry.pid)) continue;
+    if (!ParsePid(e->d_name, &entry.pid) || HasEnded(entry.pid)) continue;
     std::string hostPath;
     if (ReadExeLink(entry.pid, &hostPath)) {
       const size_t slash = hostPath.rfind('/');

@@ -70,4 +70,32 @@ TEST(ProcessListTest, FindsCopiesByTheirFileNameEvenWhenDeleted) {
   rmdir(dir.c_str());
 }
 
+// A copy that has ended but that its parent has not reaped yet is no
+// running copy.
+TEST(ProcessListTest, LeavesOutEndedProcessesNotYetReaped) {
+  char pattern[] = "/tmp/koru_plist_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string copy = dir + "/koru_zombie";
+  ASSERT_EQ(0, std::system(("cp /bin/sleep '" + copy + "'").c_str()));
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(copy.c_str(), copy.c_str(), "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 200 && CountNamed("koru_zombie") < 1; ++i) platform::Sleep(10);
+  EXPECT_EQ(1, CountNamed("koru_zombie"));
+  kill(child, SIGKILL);
+  siginfo_t info{};
+  // Waits for the end without reaping: the child stays a zombie.
+  ASSERT_EQ(0, waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT));
+  EXPECT_EQ(0, CountNamed("koru_zombie"));
+  bool listed = false;
+  for (const platform::ProcessEntry& e : platform::SnapshotProcesses())
+    listed = listed || e.pid == static_cast<uint32_t>(child);
+  EXPECT_FALSE(listed);
+  waitpid(child, nullptr, 0);
+  unlink(copy.c_str());
+  rmdir(dir.c_str());
+}
+
 }  // namespace
