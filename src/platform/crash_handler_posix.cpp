@@ -370,6 +370,10 @@ void WriteRegisters(FILE* file, const void* context) {
 #endif
 }
 
+// A raw copy of the faulting thread's stack reads whatever lies there,
+// including the red zones AddressSanitizer keeps poisoned around locals, so
+// the sanitizer is told to leave these reads alone.
+__attribute__((no_sanitize("address", "undefined")))
 void WriteStackMemory(FILE* file, uintptr_t stackPointer, const std::vector<MapEntry>& maps) {
   const MapEntry* mapping = FindMapping(maps, stackPointer);
   if (!mapping || mapping->perms.empty() || mapping->perms[0] != 'r') {

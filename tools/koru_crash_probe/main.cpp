@@ -43,7 +43,11 @@ void ObserveStep(const char* szStep) {
   if (std::strcmp(szStep, "parking") == 0) g_bParked.store(true);
 }
 
-__attribute__((noinline)) void ProbeFaultSegv() {
+// The faults are deliberate: a sanitizing build must let each one reach its
+// signal instead of stopping at it first.
+#define KORU_DELIBERATE_FAULT __attribute__((noinline, no_sanitize("undefined")))
+
+KORU_DELIBERATE_FAULT void ProbeFaultSegv() {
   volatile int* volatile target = nullptr;
   *target = 1;
 }
@@ -60,7 +64,7 @@ __attribute__((noinline)) void ProbeFaultBus() {
 
 __attribute__((noinline)) void ProbeFaultIll() { __builtin_trap(); }
 
-__attribute__((noinline)) void ProbeFaultFpe() {
+KORU_DELIBERATE_FAULT void ProbeFaultFpe() {
   volatile int numerator = 1;
   volatile int denominator = 0;
   volatile int result = numerator / denominator;
@@ -71,7 +75,7 @@ __attribute__((noinline)) void ProbeFaultAbort() { std::abort(); }
 
 // Endless recursion until the stack runs out; only the alternate stack lets
 // the handler run after that.
-__attribute__((noinline)) int ProbeRecurse(volatile int depth) {
+KORU_DELIBERATE_FAULT int ProbeRecurse(volatile int depth) {
   volatile char frame[1024];
   frame[0] = static_cast<char>(depth);
   if (depth < 0) return frame[0];  // never: the depth only grows
