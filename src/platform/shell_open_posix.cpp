@@ -11,6 +11,9 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/launch.h"
+#include "platform/process_reaper.h"
+
+extern char** environ;
 
 namespace platform {
 namespace {
@@ -31,12 +34,18 @@ int SpawnErrorToShellCode(int nError) {
 }
 
 // Starts args[0] with the given arguments in a session of its own.
-// bSearchPath looks the program up on PATH.
+// bSearchPath looks the program up on PATH. The browser it opens is meant to
+// outlive the tool: its environment carries the mark the process reaper
+// leaves alone.
 Process Spawn(const std::vector<std::string>& args, bool bSearchPath) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+  environment.push_back(kDetachedEnvironment);
   LaunchOptions options;
   options.vecArgv = args;
   options.bSearchPath = bSearchPath;
   options.bNewSession = true;
+  options.pEnvironment = &environment;
   return LaunchProcess(options);
 }
 
