@@ -10,6 +10,7 @@
 #include "netcheck/app/CNetChk_SingleInstance.h"
 #include "netcheck/common/CNetChk_ErrorBox.h"
 #include "platform/file_system.h"
+#include "platform/process_reaper.h"
 #include "platform/socket.h"
 #include "platform/window.h"
 
@@ -17,6 +18,11 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   if (!CNetChk_SingleInstance::Check()) return 0;
 
   CKEKernal_Log::Get().Configure("NetCheck");
+  // Processes the commands leave behind are handed to the tool when their
+  // parent ends, even those in a session of their own, so a stop and the
+  // tool's exit can end them all.
+  if (!platform::BecomeSubreaper())
+    Log(WL_WARNING, M_Logic, "无法接管子进程留下的进程，错误码 %d", platform::GetLastError());
   // Without a data folder the tool stays where it was started; everything
   // after this looks for its files relative to the current directory.
   platform::SetCurrentDirectory("data");

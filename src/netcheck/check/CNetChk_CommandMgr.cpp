@@ -3,7 +3,9 @@
 #include <clocale>
 
 #include "netcheck/check/CNetChk_WorkFiles.h"
+#include "netcheck/common/CNetChk_ConfigChecks.h"
 #include "platform/file_system.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -32,6 +34,15 @@ CNetChk_CommandMgr::CNetChk_CommandMgr(const NetChkEngineContext& context)
 }
 
 CNetChk_CommandMgr::~CNetChk_CommandMgr() = default;
+
+bool CNetChk_CommandMgr::Init() {
+  const int nDefaultSec = static_cast<int>(CNetChk_CommandRunner::kDefaultStepLimitMs / 1000);
+  int nLimitSec = platform::GetPrivateProfileInt("netcheck", "CommandTimeLimitSec", nDefaultSec,
+                                                 CNetChk_ConfigChecks::GetIniPath().c_str());
+  if (nLimitSec <= 0 || nLimitSec > 86400) nLimitSec = nDefaultSec;
+  m_Runner.SetStepTimeLimit(static_cast<uint32_t>(nLimitSec) * 1000u);
+  return m_Source.Init(m_List);
+}
 
 void CNetChk_CommandMgr::Shutdown() {
   m_List.Clear();

@@ -21,7 +21,9 @@ class CNetChk_CommandMgr {
 
   // ---- command configuration ----------------------------------------------
   // Called once at start-up: the new configuration, else the old table.
-  bool Init() { return m_Source.Init(m_List); }
+  // Reads the command list and the step time limit (CommandTimeLimitSec of
+  // section "netcheck" in .\netcheck.ini, 600 when absent or not positive).
+  bool Init();
   bool initNewCommandMgr() { return m_Source.InitNew(m_List); }
   bool initOldCommandMgr() { return m_Source.InitOld(m_List); }
   // Fills the lists from a plain net_check.xml (see CNetChk_CommandXml).
@@ -44,6 +46,7 @@ class CNetChk_CommandMgr {
   // Once per frame while checking.
   void Tick() { m_Runner.Tick(); }
   void StopAll() { m_Runner.StopAll(); }
+  void SetStepTimeLimit(uint32_t uMs) { m_Runner.SetStepTimeLimit(uMs); }
   // Drops the lists, closes both slots and deletes the target file.
   void Shutdown();
   bool CreateBatchProcess(int nSlot, const std::string& strContent, int nType) {

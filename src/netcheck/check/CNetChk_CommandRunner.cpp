@@ -9,7 +9,9 @@
 #include "netcheck/check/CNetChk_ResultFile.h"
 #include "netcheck/common/CNetChk_ErrorBox.h"
 #include "platform/file_system.h"
+#include "platform/clock.h"
 #include "platform/graphics_adapter.h"
+#include "platform/process_reaper.h"
 #include "platform/window.h"
 
 namespace {
@@ -61,6 +63,8 @@ void CNetChk_CommandRunner::ShowStarted(int nStep, int nTotal, const NetChkComma
   View().SetProgress(nStep, nTotal, kProgressRunning);
   View().SetCheckingInfo(last.m_strDescription);
   m_Context.m_Activity.SetActivityState(INetChkActivity::kChecking);
+  m_Steps.m_uStepStartMs = platform::GetTickCount();
+  m_Steps.m_bStepEnded = false;
 }
 
 void CNetChk_CommandRunner::StartCommand(int nStep) {
@@ -169,6 +173,22 @@ void CNetChk_CommandRunner::Tick() {
       return;
     }
   }
+  EndStepPastItsLimit();
+}
+
+// A command that never ends (a ping without a count, say) would hold the run
+// for ever: past the limit the step's children are ended, and the ticks that
+// follow read their output and go on as for children that ended by themselves.
+void CNetChk_CommandRunner::EndStepPastItsLimit() {
+  if (m_Steps.m_bStepEnded || platform::GetTickCount() - m_Steps.m_uStepStartMs < m_uStepLimitMs) return;
+  m_Steps.m_bStepEnded = true;
+  bool bEnded = false;
+  for (int nSlot = 0; nSlot < m_Steps.WatchedSlots(); ++nSlot)
+    bEnded = Slot(nSlot).EndChildKeepingHandle() || bEnded;
+  if (!bEnded) return;
+  platform::EndDescendants();
+  Log(WL_WARNING, M_Logic, "第 %d 步的命令执行超过%u秒仍未结束，已终止，读取其已有的输出后继续检测",
+      m_Steps.m_nCurrentStep, static_cast<unsigned>(m_uStepLimitMs / 1000));
 }
 
 // The command whose child ended in nSlot; false after a fatal error.
@@ -289,12 +309,16 @@ void CNetChk_CommandRunner::StopAll() {
     CNetChk_WorkFiles::Delete(CNetChk_WorkFiles::BatchFileName(nSlot));
     Slot(nSlot).ClosePipe();
   }
+  // What the commands left behind (a process that started its own session
+  // included) goes with them.
+  platform::EndDescendants();
   m_Steps.Reset();
   m_Context.m_Activity.SetActivityState(INetChkActivity::kIdle);
 }
 
 void CNetChk_CommandRunner::Shutdown() {
   for (int nSlot = 0; nSlot < kSlotCount; ++nSlot) Slot(nSlot).ClosePipe();
+  platform::EndDescendants();
   CNetChk_WorkFiles::Delete(m_List.m_strTargetFile);
 }
 

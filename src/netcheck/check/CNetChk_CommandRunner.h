@@ -41,6 +41,11 @@ class CNetChk_CommandRunner {
   int GetStepCount() const;
   void SetCheckView(INetChkCheckView* pView) { m_pView = pView; }
   void SetMainWindow(platform::WindowHandle hWnd) { m_hMainWnd = hWnd; }
+  // The longest a step's commands (a parallel group or one serial command)
+  // may run; then they are ended as a stop would end them, their output so
+  // far is read and the run goes on.
+  static constexpr uint32_t kDefaultStepLimitMs = 600000;
+  void SetStepTimeLimit(uint32_t uMs) { m_uStepLimitMs = uMs; }
 
  private:
   static constexpr int kSlotCount = CNetChk_WorkFiles::kSlotCount;
@@ -49,6 +54,7 @@ class CNetChk_CommandRunner {
   void BeginRun();
   bool StartGroup(int nStep, int nType);
   void HandleEndedSlot(int nSlot);
+  void EndStepPastItsLimit();
   bool FindEndedCommand(int nSlot, NetChkCommand& command, bool& bGroupDone);
   void ReadOutput(const NetChkCommand& command, int nStep, int nSlot, bool bGroupDone,
                   bool& bGroupBCompleted);
@@ -68,4 +74,5 @@ class CNetChk_CommandRunner {
   CNetChk_VerdictReport m_Verdict;
   INetChkCheckView* m_pView = nullptr;
   platform::WindowHandle m_hMainWnd = nullptr;
+  uint32_t m_uStepLimitMs = kDefaultStepLimitMs;
 };

@@ -62,6 +62,11 @@ void CNetChk_CommandSlot::EndRunningChild() {
       m_nIndex, static_cast<int>(uWait));
 }
 
+bool CNetChk_CommandSlot::EndChildKeepingHandle() {
+  if (!HasChild() || HasEnded()) return false;
+  return m_Process.Terminate();
+}
+
 bool CNetChk_CommandSlot::TakeOutput(size_t uMaxBytes, std::string& strOut) {
   return m_PipeOutput.Take(uMaxBytes, strOut);
 }

@@ -33,6 +33,10 @@ class CNetChk_CommandSlot {
   // The stop button's part: ends a child that still runs (logged); nothing
   // for one that has ended.
   void EndRunningChild();
+  // Ends a child that still runs but keeps its handle, so the child counts
+  // as ended and its output so far is read as for any ended child. False when
+  // there was nothing running.
+  bool EndChildKeepingHandle();
 
   // The child's output (GBK) cut to uMaxBytes. False with
   // platform::GetLastError() set when nothing was being drained.

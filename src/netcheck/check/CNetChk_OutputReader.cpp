@@ -68,11 +68,17 @@ bool CNetChk_OutputReader::ReadPipeOutput(CNetChk_CommandSlot* pSlot, const Disp
 
 bool CNetChk_OutputReader::ReadTargetFile(const std::string& strTargetFile, const Display& display) {
   std::string strText;
-  if (!CNetChk_TargetFile::Read(strTargetFile, strText)) {
+  bool bCut = false;
+  if (!CNetChk_TargetFile::Read(strTargetFile, strText, bCut)) {
     ShowReadFailure(display, "打开批处理生成的文件失败！errcode %d", platform::GetLastError());
     return false;
   }
   m_Context.m_Report.Append(strText);
+  if (bCut) {
+    const unsigned uKb = static_cast<unsigned>(CNetChk_TargetFile::kMaxBytes / 1024);
+    Log(WL_WARNING, M_Logic, "批处理生成的文件%s超过%uKB，只读取了前%uKB", strTargetFile.c_str(), uKb, uKb);
+    m_Context.m_Report.Append(KEKernal_FormatText("\n[输出超过%uKB，以下已截去]\n", uKb));
+  }
   CNetChk_WorkFiles::Delete(strTargetFile);
   return true;
 }

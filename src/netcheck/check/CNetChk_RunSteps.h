@@ -4,6 +4,8 @@
 // the run that decides the next group and the result code lives here too.
 #pragma once
 
+#include <cstdint>
+
 #include "netcheck/check/CNetChk_CommandList.h"
 #include "netcheck/check/CNetChk_Judge.h"
 #include "netcheck/check/INetChkCheckView.h"
@@ -41,4 +43,6 @@ class CNetChk_RunSteps {
   int m_nChosenSlot = -1;
   NetChkResultCode m_eDiagnosis = kResultGood;
   int m_nRunningGroup = 0;        // type of the group the current parallel step started
+  uint32_t m_uStepStartMs = 0;    // tick count when the current step's children started
+  bool m_bStepEnded = false;      // the current step's children were ended at the time limit
 };

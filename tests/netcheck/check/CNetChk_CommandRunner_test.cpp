@@ -10,6 +10,7 @@
 #include "netcheck/check/EngineFixture.h"
 #include "platform/graphics_adapter.h"
 #include "platform/charset.h"
+#include "platform/process_reaper.h"
 
 namespace checktest {
 namespace {
@@ -304,6 +305,66 @@ TEST_F(RunnerTest, ShutdownLeavesNoChildRunning) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_FALSE(ProcessRuns(pid));
   EXPECT_TRUE(m_Mgr.GetSerialCommands().empty());
+}
+
+// A command that never ends (a ping without a count) is ended at the step's
+// time limit; what it printed so far is read and the run goes on.
+TEST_F(RunnerTest, ANeverEndingCommandIsEndedAtTheStepLimitAndTheRunGoesOn) {
+  m_Mgr.SetStepTimeLimit(300);
+  const std::map<int, std::vector<NetChkCommand>> groups = {
+      {4, {Command(4, "echo group; sleep 30"), Command(4, "echo quick")}}};
+  const struct {
+    bool newMode;
+    std::vector<NetChkCommand> serial;
+    std::vector<std::string> printed;
+  } cases[] = {
+      {false, {Command(1, "echo started; sleep 30"), Command(1, "echo next")}, {"started", "next"}},
+      {true, {Command(1, "echo serial")}, {"group", "quick", "serial"}},
+  };
+  for (const auto& c : cases) {
+    SetCommands(c.serial, c.newMode ? groups : NetChkCommandGroups{}, "result.txt");
+    m_Mgr.Start(0, c.newMode);
+    RunToIdle(20);
+    for (const std::string& text : c.printed)
+      EXPECT_NE(std::string::npos, m_Config.m_strCheckContent.find(text + "\n")) << text;
+    EXPECT_NE(std::string::npos, LogText().find("秒仍未结束，已终止"));
+    EXPECT_NE(std::string::npos, LogText().find("批处理全部执行完成！！"));
+  }
+}
+
+// A redirecting command may write without end: the report takes the first
+// 64 KB, says that it was cut, and the log names the file.
+TEST_F(RunnerTest, AHugeTargetFileIsCutAndTheReportSaysSo) {
+  Run({Command(2, "yes 0123456789 | head -c 52428800 > result.txt")});
+  const std::string& content = m_Config.m_strCheckContent;
+  EXPECT_LT(content.size(), 70u * 1024u);
+  EXPECT_NE(std::string::npos, content.find("0123456789\n0123456789\n"));
+  EXPECT_NE(std::string::npos, content.find("[输出超过64KB，以下已截去]"));
+  EXPECT_NE(std::string::npos, LogText().find("批处理生成的文件result.txt超过64KB，只读取了前64KB"));
+  EXPECT_FALSE(FileExists("result.txt"));
+}
+
+// A process that starts its own session escapes the process group the stop
+// ends; as the reaper of its descendants the tool still finds it, on a stop
+// and on the way out alike.
+TEST_F(RunnerTest, AProcessInASessionOfItsOwnIsGoneAfterStopAndShutdown) {
+  ASSERT_TRUE(platform::BecomeSubreaper());
+  for (const bool shutdown : {false, true}) {
+    ::unlink("d.pid");
+    SetCommands({Command(1, "setsid -f sh -c 'echo $$ > d.pid; exec sleep 30'; sleep 30")}, {},
+                "result.txt");
+    m_Mgr.Start(0, false);
+    const int pid = WaitForPidFile("d.pid");
+    ASSERT_GT(pid, 0);
+    m_Mgr.Tick();
+    EXPECT_TRUE(ProcessRuns(pid));
+    if (shutdown) {
+      m_Mgr.Shutdown();
+    } else {
+      m_Mgr.StopAll();
+    }
+    EXPECT_FALSE(ProcessRuns(pid)) << (shutdown ? "shutdown" : "stop");
+  }
 }
 
 TEST_F(RunnerTest, ConfigurationGapsAndUnwritableBatchFilesAreFatal) {

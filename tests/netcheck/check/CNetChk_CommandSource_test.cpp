@@ -117,13 +117,13 @@ TEST_F(DownloadTest, FetchStopsAnEndlessAnswerAtItsSizeBoundAndDeadline) {
   server_.Route("/endless", Mode::kEndless, 200, std::string(65536, 'e'));
   server_.Route("/trickle", Mode::kTrickle, 200, "t");
   std::string out;
-  EXPECT_FALSE(mgr_.FetchData(server_.Url("/endless"), out, 30));
+  EXPECT_FALSE(CNetChk_CommandDownload::FetchData(server_.Url("/endless"), out, 30));
   EXPECT_GT(out.size(), 0u);
   EXPECT_LE(out.size(), 1u << 20);
   EXPECT_TRUE(LogHas("InternetReadFile failed:63"));  // libcurl's size-exceeded code
 
   out.clear();
-  EXPECT_FALSE(mgr_.FetchData(server_.Url("/trickle"), out, 1));
+  EXPECT_FALSE(CNetChk_CommandDownload::FetchData(server_.Url("/trickle"), out, 1));
   EXPECT_FALSE(out.empty());
   EXPECT_TRUE(LogHas("InternetReadFile failed:28"));
 }
