@@ -175,8 +175,31 @@ void OnKeyEvent(const SDL_KeyboardEvent& e) {
   QueueInput(WindowOfEvent(e.windowID), message, key.vk, static_cast<intptr_t>(lParam));
 }
 
+// Bytes of the UTF-8 sequence that starts with c (1 for a stray byte).
+size_t Utf8SequenceLength(unsigned char c) {
+  if (c >= 0xF0 && c <= 0xF7) return 4;
+  if (c >= 0xE0) return c <= 0xEF ? 3 : 1;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
+// Typed text as GBK, character by character: a character that GBK lacks is
+// dropped instead of arriving as question marks.
+std::string TypedTextToGbk(const char* utf8) {
+  std::string gbk;
+  const size_t size = std::strlen(utf8);
+  for (size_t i = 0; i < size;) {
+    size_t length = Utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
+    if (i + length > size) length = size - i;
+    const std::string one = Utf8ToGbk(std::string_view(utf8 + i, length));
+    if (one.find('?') == std::string::npos || (length == 1 && utf8[i] == '?')) gbk += one;
+    i += length;
+  }
+  return gbk;
+}
+
 void OnTextEvent(const SDL_TextInputEvent& e) {
-  const std::string gbk = Utf8ToGbk(e.text);
+  const std::string gbk = TypedTextToGbk(e.text);
   WindowImpl* w = WindowOfEvent(e.windowID);
   for (unsigned char c : gbk) QueueInput(w, WM_CHAR, c, 1);
 }

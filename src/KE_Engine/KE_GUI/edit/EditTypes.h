@@ -1,0 +1,39 @@
+// Style bits and events of the edit field.
+#pragma once
+
+#include <cstdint>
+
+namespace OrbGui {
+
+enum EEditStyle : uint32_t {
+  ES_ORB_MULTILINE = 0x00000001u,   // line breaks allowed in inserted text
+  ES_ORB_CLIPBOARD = 0x00000004u,   // Ctrl+C, Ctrl+V, Ctrl+X
+  ES_ORB_READONLY = 0x00000008u,
+  ES_ORB_VMARGIN_MASK = 0x000000F0u,  // vertical margin, units of 2 pixels
+  ES_ORB_HMARGIN_MASK = 0x00000F00u,  // horizontal margin, units of 2 pixels
+  ES_ORB_NUMERIC = 0x00001000u,
+  ES_ORB_CHAR_NOTIFY = 0x00002000u,  // OnEditChar of the GUI handler
+};
+
+enum EEditEvent : uint32_t {
+  EE_Enter = 257,
+  EE_CtrlUp = 258,
+  EE_CtrlDown = 259,
+  EE_Tab = 260,
+  EE_Cleared = 261,
+  EE_KeyPressed = 262,
+  EE_Char = 263,
+  EE_KeyPressed2 = 264,
+  EE_FocusGained = 896,
+  EE_FocusLost = 897,
+};
+
+// The control characters of WM_CHAR the edit acts on.
+enum EEditControlChar : unsigned {
+  ECC_SelectAll = 1,  // Ctrl+A
+  ECC_Copy = 3,       // Ctrl+C
+  ECC_Paste = 22,     // Ctrl+V
+  ECC_Cut = 24,       // Ctrl+X
+};
+
+}  // namespace OrbGui
