@@ -31,11 +31,22 @@ size_t CharStartFrom(const std::string& strText, size_t uFrom) {
   return i < strText.size() ? i : strText.size();
 }
 
+// The last character start at or before uPos.
+size_t CharStartAtOrBefore(const std::string& strText, size_t uPos) {
+  size_t i = 0;
+  while (i < strText.size()) {
+    const size_t uNext = i + (IsLeadByte(static_cast<unsigned char>(strText[i])) ? 2 : 1);
+    if (uNext > uPos) break;
+    i = uNext;
+  }
+  return i;
+}
+
 }  // namespace
 
 void CRichTextBuffer::Set(std::string_view text) {
   m_strText.assign(text.data(), text.size());
-  if (m_strText.size() > GetCapacity()) KeepEnd(m_strText);
+  if (m_strText.size() > GetCapacity()) m_strText.resize(CharStartAtOrBefore(m_strText, GetCapacity()));
 }
 
 void CRichTextBuffer::Append(std::string_view text) {

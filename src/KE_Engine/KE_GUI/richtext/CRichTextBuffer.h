@@ -21,7 +21,8 @@ class CRichTextBuffer {
   size_t GetMaxLength() const { return m_uMaxLength; }
   size_t GetCapacity() const { return m_uMaxLength + kSlack; }
 
-  // Replaces the content; a text longer than the capacity keeps its end.
+  // Replaces the content; a text longer than the capacity keeps its
+  // beginning, cut on a character bound.
   void Set(std::string_view text);
   void Append(std::string_view text);
   void Clear() { m_strText.clear(); }

@@ -70,10 +70,4 @@ struct SRichLinkRecord {
   int nPosY = 0;
 };
 
-// Events a rich window sends to its parent.
-enum ERichWndEvent : uint32_t {
-  RWE_LeftClickAtom = 1537,
-  RWE_RightClickAtom = 1539,
-};
-
 }  // namespace OrbGui

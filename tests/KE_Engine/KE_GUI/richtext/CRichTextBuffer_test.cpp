@@ -41,13 +41,18 @@ TEST(RichTextBuffer, NeverHoldsMoreThanItsCapacity) {
   buffer.Append(std::string(10 * 1024 * 1024, 'q'));
   EXPECT_LE(buffer.Get().size(), buffer.GetCapacity());
   buffer.Set(std::string(5000, 'w') + "#rtail");
-  EXPECT_EQ(buffer.Get(), "tail");
+  EXPECT_EQ(buffer.Get(), std::string(buffer.GetCapacity(), 'w'));
 }
 
-TEST(RichTextBuffer, KeptEndStartsOnACharacter) {
+TEST(RichTextBuffer, CutsOnCharacterBounds) {
   CRichTextBuffer buffer(10);
-  // 7 double-byte characters: keeping the last 10 bytes must start on a lead byte.
-  buffer.Set("汉汉汉汉汉汉汉");
+  // 400 bytes after one single-byte character: the capacity of 210 bytes
+  // would end in the middle of a double-byte character.
+  std::string text = "a";
+  for (int i = 0; i < 200; ++i) text += "汉";
+  buffer.Set(text);
+  EXPECT_EQ(buffer.Get().size(), 209u);
+  buffer.Append(text);  // too long by itself: its end is kept
   EXPECT_EQ(buffer.Get().size() % 2, 0u);
   EXPECT_LE(buffer.Get().size(), buffer.GetCapacity());
 }

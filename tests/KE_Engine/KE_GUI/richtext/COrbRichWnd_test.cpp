@@ -1,0 +1,133 @@
+#include "KE_GUI/richtext/COrbRichWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KE_Engine/KE_GUI/GuiFixture.h"
+#include "KE_GUI/core/CWndClassInfo.h"
+
+using namespace OrbGui;
+
+namespace {
+
+// A parent that keeps the record and position of the rich text events.
+class RecordParent : public orbtest::ProbeWnd {
+ public:
+  intptr_t OnNotify(COrbWnd* pSender, uint32_t uEvent, uintptr_t wParam, intptr_t lParam) override {
+    if (uEvent == EV_RICH_LCLICK || uEvent == EV_RICH_RCLICK) {
+      events.push_back(uEvent);
+      record = *reinterpret_cast<const SRichHitRecord*>(wParam);
+      x = static_cast<int>(lParam & 0xFFFF);
+      y = static_cast<int>((lParam >> 16) & 0xFFFF);
+    }
+    return 0;
+  }
+  std::vector<uint32_t> events;
+  SRichHitRecord record;
+  int x = -1;
+  int y = -1;
+};
+
+class RichWndTest : public orbtest::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ASSERT_EQ(0, parent.Create("", 0, 0, 0, 640, 520, root.get()));
+  }
+  void TearDown() override {
+    rich.Destroy();
+    parent.Destroy();
+    GuiTest::TearDown();
+  }
+  void MakeRich(int w, int h, uint32_t uStyle = 0) {
+    ASSERT_EQ(0, rich.Create("", uStyle, 100, 50, w, h, &parent, "宋体", 12));
+    rich.SetName("rich");
+  }
+
+  RecordParent parent;
+  COrbRichWnd rich;
+};
+
+TEST(RichWndClass, IsRegistered) {
+  COrbWnd* pWnd = CWndClassInfo::Create("COrbRichWnd");
+  ASSERT_NE(pWnd, nullptr);
+  EXPECT_TRUE(pWnd->IsKindOf("COrbWnd"));
+  EXPECT_STREQ(pWnd->GetClassName(), "COrbRichWnd");
+  delete pWnd;
+}
+
+TEST_F(RichWndTest, LeftClickOnClickableIconSendsItsRecord) {
+  MakeRich(300, 100);
+  rich.SetText("ab#I001tip#I");
+  // "tip" follows "ab" (two half-size characters of 6 pixels).
+  Mouse(platform::WM_LBUTTONDOWN, 100 + 14, 50 + 4);
+  ASSERT_EQ(parent.events, std::vector<uint32_t>{EV_RICH_LCLICK});
+  EXPECT_EQ(parent.record.uId, 1u);
+  EXPECT_EQ(parent.record.eKind, RLK_ClickedIcon);
+  EXPECT_EQ(parent.x, 14);
+  EXPECT_EQ(parent.y, 4);
+  Mouse(platform::WM_LBUTTONDOWN, 100 + 2, 50 + 4);  // plain text: no event
+  EXPECT_EQ(parent.events.size(), 1u);
+}
+
+TEST_F(RichWndTest, RightClickWithMarginsAndScroll) {
+  MakeRich(300, 40, 0x00000110u);  // both margins: the text starts 5 pixels in
+  std::string markup;
+  for (int i = 0; i < 10; ++i) markup += "line#r";
+  markup += "#X007OK#X";
+  rich.SetText(markup.c_str());
+  ASSERT_TRUE(rich.HasScrollBar());
+  rich.SetScrollOffset(1e9f);
+  const int nRow = rich.GetRichText().GetLayout().GetRowHeight();
+  const int nTextY = 10 * nRow + 2;  // inside the last line
+  const int nWindowY = nTextY - static_cast<int>(rich.GetScrollOffset()) + 5;
+  Mouse(platform::WM_RBUTTONDOWN, 100 + 5 + 3, 50 + nWindowY);
+  ASSERT_EQ(parent.events, std::vector<uint32_t>{EV_RICH_RCLICK});
+  EXPECT_EQ(parent.record.uId, 7u);
+  EXPECT_EQ(parent.x, 3);
+  EXPECT_EQ(parent.y, nTextY);
+}
+
+TEST_F(RichWndTest, WheelScrollsATallTextByATenthOfThePage) {
+  MakeRich(300, 60);
+  rich.SetText("short");
+  EXPECT_FALSE(rich.OnMouseWheel(0, -120, 0, 0)) << "nothing to scroll: the wheel goes on";
+  std::string markup;
+  for (int i = 0; i < 20; ++i) markup += "line#r";
+  rich.SetText(markup.c_str());
+  EXPECT_TRUE(rich.OnMouseWheel(0, -120, 0, 0));
+  EXPECT_FLOAT_EQ(rich.GetScrollOffset(), 6.f);
+  EXPECT_TRUE(rich.OnMouseWheel(0, 240, 0, 0));
+  EXPECT_FLOAT_EQ(rich.GetScrollOffset(), 0.f);
+}
+
+TEST_F(RichWndTest, AppendTrimsAndKeepsTheNewestInView) {
+  MakeRich(300, 40);
+  rich.SetMaxLength(1000);
+  rich.SetAppendMode(true);
+  rich.AppendText(std::string(900, 'a').c_str());
+  rich.AppendText(std::string(200, 'b').c_str());
+  EXPECT_EQ(std::string(rich.GetText()), std::string(200, 'b'));
+  EXPECT_FLOAT_EQ(rich.GetScrollOffset(), static_cast<float>(rich.GetTextHeight() - 40));
+}
+
+TEST_F(RichWndTest, NewWidthLaysTheTextOutAgain) {
+  MakeRich(60, 200);  // ten single-byte characters per line
+  rich.SetText("abcdefghijabcdefghij");
+  EXPECT_EQ(rich.GetRichText().GetLines().size(), 2u);
+  rich.SetWndRect({100, 50, 100 + 120, 250});
+  EXPECT_EQ(rich.GetRichText().GetLines().size(), 1u);
+}
+
+TEST_F(RichWndTest, ShiftExtendsASelection) {
+  MakeRich(300, 100);
+  rich.SetSelectable(true);
+  rich.SetText("abcdef");
+  Mouse(platform::WM_LBUTTONDOWN, 100 + 6, 50 + 2);
+  s_nKeyShift = 0x8000;
+  Mouse(platform::WM_LBUTTONDOWN, 100 + 24, 50 + 2);
+  EXPECT_EQ(rich.GetRichText().GetSelectedText(), "bcd");
+}
+
+}  // namespace
