@@ -115,14 +115,14 @@ bool COrbEditCore::InsertTyped(std::string_view bytes) {
 
 void COrbEditCore::AfterTyped(unsigned uChar, intptr_t lParam) {
   if (m_uStyle & ES_ORB_CHAR_NOTIFY) m_Host.OnEditChar(m_Text.GetCaret());
-  m_Host.Notify(EE_Char, uChar, lParam);
+  m_Host.Notify(EV_EDIT_CHAR, uChar, lParam);
 }
 
 void COrbEditCore::OnControlChar(unsigned uChar) {
   if (uChar == ECC_SelectAll) {
     m_Text.SetSel(0, -1);
     Layout();
-    m_Host.Notify(EE_Char, uChar, 0);
+    m_Host.Notify(EV_EDIT_CHAR, uChar, 0);
     return;
   }
   if (!(m_uStyle & ES_ORB_CLIPBOARD)) return;
@@ -213,7 +213,7 @@ void COrbEditCore::OnKeyDown(unsigned uVirtualKey, intptr_t lParam) {
     case platform::VK_UP:
     case platform::VK_DOWN:
       if (bCtrl) {
-        m_Host.Notify(uVirtualKey == platform::VK_UP ? EE_CtrlUp : EE_CtrlDown, uVirtualKey,
+        m_Host.Notify(uVirtualKey == platform::VK_UP ? EV_EDIT_CTRL_UP : EV_EDIT_CTRL_DOWN, uVirtualKey,
                       uVirtualKey);
         break;
       }
@@ -226,17 +226,17 @@ void COrbEditCore::OnKeyDown(unsigned uVirtualKey, intptr_t lParam) {
       MoveByKey(uVirtualKey, bShift);
       break;
     case platform::VK_TAB:
-      m_Host.Notify(EE_Tab, uVirtualKey, uVirtualKey);
+      m_Host.Notify(EV_EDIT_TAB, uVirtualKey, uVirtualKey);
       break;
     case platform::VK_RETURN:
-      m_Host.Notify(EE_Enter, uVirtualKey, uVirtualKey);
+      m_Host.Notify(EV_EDIT_ENTER, uVirtualKey, uVirtualKey);
       break;
     default:
       break;
   }
   Layout();
-  m_Host.Notify(EE_KeyPressed, uVirtualKey, 0);
-  m_Host.Notify(EE_KeyPressed2, uVirtualKey, 0);
+  m_Host.Notify(EV_KEY_PRESSED, uVirtualKey, 0);
+  m_Host.Notify(EV_KEY_PRESSED_2, uVirtualKey, 0);
 }
 
 void COrbEditCore::MoveByKey(unsigned uVirtualKey, bool bShift) {
@@ -290,7 +290,7 @@ void COrbEditCore::MoveByKey(unsigned uVirtualKey, bool bShift) {
 }
 
 void COrbEditCore::NotifyIfCleared(bool bWasEmpty) {
-  if (!bWasEmpty && m_Text.GetLength() == 0) m_Host.Notify(EE_Cleared, 0, 0);
+  if (!bWasEmpty && m_Text.GetLength() == 0) m_Host.Notify(EV_EDIT_CLEARED, 0, 0);
 }
 
 // ---- focus and settings -----------------------------------------------------------
@@ -298,11 +298,11 @@ void COrbEditCore::NotifyIfCleared(bool bWasEmpty) {
 void COrbEditCore::OnFocusChanged(bool bGained) {
   if (bGained) {
     if (!m_bImeOff && !IsReadOnly()) m_Host.EnableIme(true);
-    if (m_bNotifyFocus) m_Host.Notify(EE_FocusGained, 0, 0);
+    if (m_bNotifyFocus) m_Host.Notify(EV_EDIT_FOCUS, 0, 0);
     return;
   }
   m_Host.EnableIme(false);
-  if (m_bNotifyFocus) m_Host.Notify(EE_FocusLost, 0, 0);
+  if (m_bNotifyFocus) m_Host.Notify(EV_EDIT_UNFOCUS, 0, 0);
 }
 
 void COrbEditCore::SetReadOnly(bool bReadOnly, bool bActive) {

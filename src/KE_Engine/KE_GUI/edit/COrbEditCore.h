@@ -59,6 +59,8 @@ class COrbEditCore {
   void SetDisplayText(const char* szDisplay);
   // Masks every character with c when shown (0 turns masking off).
   void SetMaskChar(char c);
+  bool HasDisplayText() const { return m_bHasDisplay; }
+  char GetMaskChar() const { return m_cMask; }
   CEditText& Text() { return m_Text; }
   const CEditText& Text() const { return m_Text; }
 

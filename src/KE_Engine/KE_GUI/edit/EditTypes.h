@@ -1,7 +1,10 @@
-// Style bits and events of the edit field.
+// Style bits and control characters of the edit field (its events are the
+// EV_EDIT_ values of the window events).
 #pragma once
 
 #include <cstdint>
+
+#include "KE_GUI/core/OrbTypes.h"
 
 namespace OrbGui {
 
@@ -13,19 +16,6 @@ enum EEditStyle : uint32_t {
   ES_ORB_HMARGIN_MASK = 0x00000F00u,  // horizontal margin, units of 2 pixels
   ES_ORB_NUMERIC = 0x00001000u,
   ES_ORB_CHAR_NOTIFY = 0x00002000u,  // OnEditChar of the GUI handler
-};
-
-enum EEditEvent : uint32_t {
-  EE_Enter = 257,
-  EE_CtrlUp = 258,
-  EE_CtrlDown = 259,
-  EE_Tab = 260,
-  EE_Cleared = 261,
-  EE_KeyPressed = 262,
-  EE_Char = 263,
-  EE_KeyPressed2 = 264,
-  EE_FocusGained = 896,
-  EE_FocusLost = 897,
 };
 
 // The control characters of WM_CHAR the edit acts on.

@@ -16,10 +16,10 @@ TEST(EditChars, MaximumLengthRejectsWithoutEvent) {
   EditFixture f;
   f.edit.SetMaxLength(5);
   f.Type("abcde");
-  ASSERT_EQ(f.host.Count(EE_Char), 5);
+  ASSERT_EQ(f.host.Count(EV_EDIT_CHAR), 5);
   f.Type("f");
   EXPECT_EQ(f.edit.GetRealText(), "abcde");
-  EXPECT_EQ(f.host.Count(EE_Char), 5);
+  EXPECT_EQ(f.host.Count(EV_EDIT_CHAR), 5);
 }
 
 TEST(EditChars, DoubleByteCharacterMustFitWhole) {
@@ -38,7 +38,7 @@ TEST(EditChars, LeadByteTakesTrailFromQueue) {
   ASSERT_EQ(f.host.events.size(), 1u);
   const std::string han = "汉";
   const unsigned code = (static_cast<unsigned char>(han[0]) << 8) | static_cast<unsigned char>(han[1]);
-  EXPECT_EQ(f.host.events[0].event, EE_Char);
+  EXPECT_EQ(f.host.events[0].event, EV_EDIT_CHAR);
   EXPECT_EQ(f.host.events[0].wParam, code);
   EXPECT_EQ(f.edit.Text().GetCaret(), 2u);
 }
@@ -47,7 +47,7 @@ TEST(EditChars, LeadByteWithoutTrailIsDropped) {
   EditFixture f;
   f.edit.OnChar(0xB0, 1);
   EXPECT_EQ(f.edit.GetRealText(), "");
-  EXPECT_EQ(f.host.Count(EE_Char), 0);
+  EXPECT_EQ(f.host.Count(EV_EDIT_CHAR), 0);
 }
 
 TEST(EditChars, LeadByteFollowedByNoTrailByteKeepsTheOtherCharacter) {
@@ -76,7 +76,7 @@ TEST_P(NumericTable, Rules) {
   std::string expected = c.text;
   if (c.accepted) expected.insert(static_cast<size_t>(c.caret), 1, c.typed);
   EXPECT_EQ(f.edit.GetRealText(), expected);
-  EXPECT_EQ(f.host.Count(EE_Char), c.accepted ? 1 : 0);
+  EXPECT_EQ(f.host.Count(EV_EDIT_CHAR), c.accepted ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Numeric, NumericTable,
@@ -148,12 +148,12 @@ TEST(EditClipboard, CopyCutAndSelectAll) {
   f.edit.SetStyle(ES_ORB_CLIPBOARD);
   f.edit.SetText("ab汉");
   f.edit.OnChar(ECC_SelectAll, 1);
-  EXPECT_EQ(f.host.Count(EE_Char), 1);
+  EXPECT_EQ(f.host.Count(EV_EDIT_CHAR), 1);
   f.edit.OnChar(ECC_Copy, 1);
   EXPECT_EQ(f.host.clipboard, "ab汉");
   f.edit.OnChar(ECC_Cut, 1);
   EXPECT_EQ(f.edit.GetRealText(), "");
-  EXPECT_EQ(f.host.Count(EE_Cleared), 1);
+  EXPECT_EQ(f.host.Count(EV_EDIT_CLEARED), 1);
 }
 
 TEST(EditClipboard, WithoutStyleBitShortcutsDoNothing) {
@@ -185,10 +185,10 @@ TEST(EditKeys, EventsOfKeys) {
   f.edit.OnKeyDown(platform::VK_DOWN, 0);
   std::vector<uint32_t> seen;
   for (const auto& e : f.host.events) seen.push_back(e.event);
-  EXPECT_EQ(seen, (std::vector<uint32_t>{EE_Tab, EE_KeyPressed, EE_KeyPressed2, EE_Enter,
-                                         EE_KeyPressed, EE_KeyPressed2, EE_CtrlUp, EE_KeyPressed,
-                                         EE_KeyPressed2, EE_CtrlDown, EE_KeyPressed,
-                                         EE_KeyPressed2}));
+  EXPECT_EQ(seen, (std::vector<uint32_t>{EV_EDIT_TAB, EV_KEY_PRESSED, EV_KEY_PRESSED_2, EV_EDIT_ENTER,
+                                         EV_KEY_PRESSED, EV_KEY_PRESSED_2, EV_EDIT_CTRL_UP, EV_KEY_PRESSED,
+                                         EV_KEY_PRESSED_2, EV_EDIT_CTRL_DOWN, EV_KEY_PRESSED,
+                                         EV_KEY_PRESSED_2}));
   EXPECT_EQ(f.host.events[0].wParam, platform::VK_TAB);
 }
 
@@ -212,7 +212,7 @@ TEST(EditKeys, CaretMovesOverWholeCharacters) {
   f.edit.OnKeyDown(platform::VK_DELETE, 0);
   f.edit.OnKeyDown(platform::VK_DELETE, 0);
   EXPECT_EQ(f.edit.GetRealText(), "");
-  EXPECT_EQ(f.host.Count(EE_Cleared), 1);
+  EXPECT_EQ(f.host.Count(EV_EDIT_CLEARED), 1);
 }
 
 TEST(EditKeys, UpAndDownMoveBetweenLines) {
@@ -251,8 +251,8 @@ TEST(EditFocus, EventsAndInputMethod) {
   f.edit.OnFocusChanged(true);
   f.edit.OnFocusChanged(false);
   ASSERT_EQ(f.host.events.size(), 2u);
-  EXPECT_EQ(f.host.events[0].event, EE_FocusGained);
-  EXPECT_EQ(f.host.events[1].event, EE_FocusLost);
+  EXPECT_EQ(f.host.events[0].event, EV_EDIT_FOCUS);
+  EXPECT_EQ(f.host.events[1].event, EV_EDIT_UNFOCUS);
   EXPECT_EQ(f.host.imeCalls, std::vector<bool>{false});
 }
 
@@ -262,7 +262,7 @@ TEST(EditChars, FitToWindowRejectsWhatNoLongerFits) {
   f.edit.SetTextArea(30, 16, 16);  // five single-byte characters
   f.Type("abcdef");
   EXPECT_EQ(f.edit.GetRealText(), "abcde");
-  EXPECT_EQ(f.host.Count(EE_Char), 5);
+  EXPECT_EQ(f.host.Count(EV_EDIT_CHAR), 5);
 }
 
 TEST(EditChars, WideTextScrollsWithTheCaret) {
