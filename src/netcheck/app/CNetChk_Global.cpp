@@ -24,7 +24,8 @@ constexpr int kViewHeight = 520;
 }  // namespace
 
 CNetChk_Global::CNetChk_Global(CNetChk_Config& config)
-    : m_Report(config),
+    : m_Config(config),
+      m_Report(config),
       m_CommandMgr(NetChkEngineContext{config, m_Report, *this, m_UtilResMgr, ""}),
       m_UploadMgr(NetChkUploadContext{config, *this, m_UtilResMgr, m_FPS}) {}
 
@@ -103,6 +104,25 @@ void CNetChk_Global::Shutdown() {
 void CNetChk_Global::StartUpload() { m_UploadMgr.Start(); }
 
 void CNetChk_Global::StopCheck() { m_CommandMgr.StopAll(); }
+
+void CNetChk_Global::DestroyProgramWindow() {
+  platform::SendMessage(m_hWnd, platform::WM_DESTROY, 0, 0);
+}
+
+NetChkRunPosition CNetChk_Global::GetRunPosition() const {
+  NetChkRunPosition position;
+  position.m_nCurrentStep = m_CommandMgr.GetCurrentStep();
+  position.m_bNewMode = m_CommandMgr.IsNewMode();
+  position.m_nParallelGroupCount = static_cast<int>(m_CommandMgr.GetParallelGroups().size());
+  for (const NetChkCommand& command : m_CommandMgr.GetSerialCommands())
+    position.m_vecSerialContents.push_back(command.m_strContent);
+  return position;
+}
+
+// The frame clock as the windows count time: milliseconds, truncated.
+uint32_t CNetChk_Global::GetFrameClockMs() const {
+  return static_cast<uint32_t>(static_cast<int64_t>(m_FPS.m_nTotalPassMS));
+}
 
 bool CNetChk_Global::HasGuiRoot() const { return m_pGuiRoot != nullptr; }
 

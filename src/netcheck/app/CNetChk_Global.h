@@ -13,6 +13,7 @@
 #include "netcheck/common/INetChkActivity.h"
 #include "netcheck/platform_client/CNetChk_UploadMgr.h"
 #include "netcheck/resources/CNetChk_UtilResMgr.h"
+#include "netcheck/windows/INetChkToolHost.h"
 #include "platform/window_handle.h"
 
 class CImehandler;
@@ -21,7 +22,7 @@ namespace OrbGui {
 class COrbRootWnd;
 }
 
-class CNetChk_Global : public INetChkActivity {
+class CNetChk_Global : public INetChkActivity, public INetChkToolHost {
  public:
   // config: the configuration record the engine and the uploader work on.
   explicit CNetChk_Global(CNetChk_Config& config);
@@ -32,15 +33,20 @@ class CNetChk_Global : public INetChkActivity {
   // the activity state to checking.
   bool Init(platform::WindowHandle hWnd, int nWidth, int nHeight);
   // Starts a check run at the given command.
-  void Start(int nStep);
+  void Start(int nStep) override;
   // One frame: ticks the check engine or the uploader by the activity state,
   // draws the frame and holds the frame rate.
   void Tick();
   // Releases in order: the GUI root, the IME handler, the renderer's
   // resources, the batch files, the check engine, the uploader.
   void Shutdown();
-  void StartUpload();
-  void StopCheck();
+  void StartUpload() override;
+  void StopCheck() override;
+  void DestroyProgramWindow() override;
+  NetChkRunPosition GetRunPosition() const override;
+  CNetChk_Config& GetConfig() override { return m_Config; }
+  const CNetChk_UtilResMgr& GetResources() const override { return m_UtilResMgr; }
+  uint32_t GetFrameClockMs() const override;
 
   // The GUI root's message entry: false while there is no GUI root or when it
   // left the message alone.
@@ -60,6 +66,7 @@ class CNetChk_Global : public INetChkActivity {
   bool CreateRenderer(platform::WindowHandle hWnd, int nWidth, int nHeight);
   void DrawFrame();
 
+  CNetChk_Config& m_Config;
   platform::WindowHandle m_hWnd = nullptr;
   CKEKernal_FPS m_FPS;
   CNetChk_UtilResMgr m_UtilResMgr;
