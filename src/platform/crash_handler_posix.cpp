@@ -23,6 +23,7 @@
 #include <map>
 
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/launch.h"
 #include "platform/system_info.h"
 
@@ -609,5 +610,7 @@ bool WriteFaultDump(FILE* file, const FaultInfo& info,
   }
   return true;
 }
+
+void ShowMouseCursor() { GetDesktop().ShowMouseCursor(); }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/desktop.h"
 #include "platform/graphics_adapter.h"
 
 namespace platform {
@@ -104,6 +105,8 @@ std::string GetKernelDisplayDevice(const std::string& rootHost) {
   }
   return std::string();
 }
+
+std::string GetOpenGLRendererString() { return GetDesktop().OpenGLRendererString(); }
 
 std::string GetGraphicsAdapterDescription() {
   std::string description = GetOpenGLRendererString();

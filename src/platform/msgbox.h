@@ -7,8 +7,9 @@
 // (ok, cancel, abort, retry, ignore, yes, no) nothing is shown; the box prints
 // "[caption] text" to standard error in the console charset and answers with
 // that button, or with its default button when the box has no such button.
-// With no display (no X11 / Wayland and no SDL video) the same happens with the
-// default button.
+// With no display (no X11 / Wayland, the SDL video driver dummy or offscreen,
+// or a program without the SDL services, see desktop.h) the same happens with
+// the default button.
 #pragma once
 
 #include "platform/window_handle.h"

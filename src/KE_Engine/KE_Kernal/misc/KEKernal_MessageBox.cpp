@@ -2,11 +2,11 @@
 
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "platform/debug.h"
+#include "platform/desktop.h"
 #include "platform/msgbox.h"
-#include "platform/window.h"
 
 void KEKernal_ShowKernelBox(const char* szText) {
-  platform::WindowHandle hOwner = platform::GetActiveWindow();
+  platform::WindowHandle hOwner = platform::GetDesktop().ActiveWindow();
   int answer = platform::MessageBox(hOwner, szText, "KEKernal MessageBox",
                                     platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR);
   switch (answer) {
@@ -19,7 +19,7 @@ void KEKernal_ShowKernelBox(const char* szText) {
       break;
     default:
       // The box took the focus from the program's window; give it back.
-      if (hOwner) platform::ShowWindow(hOwner, platform::SW_SHOW);
+      if (hOwner) platform::GetDesktop().ShowWindow(hOwner);
       break;
   }
 }

@@ -1,6 +1,6 @@
 #include "platform/msgbox.h"
 
-#include <SDL.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/desktop.h"
 
 namespace platform {
 namespace {
 
-struct ButtonSpec {
-  int id;
-  const char* name;   // the name KORU_MSGBOX_ANSWER uses
-  const char* label;  // UTF-8 label shown on the button
-};
-
-std::vector<ButtonSpec> ButtonsOf(unsigned type) {
+std::vector<MessageBoxButton> ButtonsOf(unsigned type) {
   switch (type & 0xF) {
     case MB_OKCANCEL:
       return {{IDOK, "ok", "OK"}, {IDCANCEL, "cancel", "Cancel"}};
@@ -37,7 +32,7 @@ std::vector<ButtonSpec> ButtonsOf(unsigned type) {
   }
 }
 
-int DefaultButton(const std::vector<ButtonSpec>& buttons, unsigned type) {
+int DefaultButton(const std::vector<MessageBoxButton>& buttons, unsigned type) {
   size_t index = (type >> 8) & 0xF;
   if (index >= buttons.size()) index = 0;
   return buttons[index].id;
@@ -61,51 +56,23 @@ bool HasDisplay() {
 
 int MessageBox(WindowHandle /*owner*/, const char* textGbk, const char* captionGbk,
                unsigned type) {
-  std::vector<ButtonSpec> buttons = ButtonsOf(type);
+  std::vector<MessageBoxButton> buttons = ButtonsOf(type);
   const int defaultId = DefaultButton(buttons, type);
 
   if (const char* answer = std::getenv("KORU_MSGBOX_ANSWER"); answer && *answer) {
     EchoToStderr(textGbk, captionGbk);
-    for (const ButtonSpec& b : buttons)
-      if (SDL_strcasecmp(b.name, answer) == 0) return b.id;
+    for (const MessageBoxButton& b : buttons)
+      if (strcasecmp(b.name, answer) == 0) return b.id;
     return defaultId;
   }
-  if (!HasDisplay()) {
-    EchoToStderr(textGbk, captionGbk);
-    return defaultId;
+  if (HasDisplay()) {
+    int chosen = GetDesktop().ShowMessageBox(GbkToUtf8(textGbk ? textGbk : ""),
+                                             GbkToUtf8(captionGbk ? captionGbk : ""), buttons,
+                                             defaultId, type);
+    if (chosen != 0) return chosen;
   }
-
-  std::string text = GbkToUtf8(textGbk ? textGbk : "");
-  std::string caption = GbkToUtf8(captionGbk ? captionGbk : "");
-  std::vector<SDL_MessageBoxButtonData> sdlButtons;
-  for (const ButtonSpec& b : buttons) {
-    Uint32 flags = 0;
-    if (b.id == defaultId) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (b.id == IDCANCEL || (buttons.size() == 1))
-      flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    sdlButtons.push_back({flags, b.id, b.label});
-  }
-  Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
-  switch (type & 0xF0) {
-    case MB_ICONERROR: kind = SDL_MESSAGEBOX_ERROR; break;
-    case MB_ICONWARNING: kind = SDL_MESSAGEBOX_WARNING; break;
-    default: break;
-  }
-  SDL_MessageBoxData data{};
-  data.flags = kind;
-  data.window = nullptr;
-  data.title = caption.c_str();
-  data.message = text.c_str();
-  data.numbuttons = static_cast<int>(sdlButtons.size());
-  data.buttons = sdlButtons.data();
-  int chosen = 0;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0) {
-    EchoToStderr(textGbk, captionGbk);
-    return defaultId;
-  }
-  // Closing the box with the window button answers like Escape would.
-  if (chosen < 0) return buttons.size() == 1 ? IDOK : IDCANCEL;
-  return chosen;
+  EchoToStderr(textGbk, captionGbk);
+  return defaultId;
 }
 
 }  // namespace platform

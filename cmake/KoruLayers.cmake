@@ -1,0 +1,84 @@
+# The program's code as layered libraries that mirror the include layering,
+# so each program links only the layers it uses (a tool that reads tables
+# starts without SDL, FreeType or the GUI):
+#
+#   <prefix>_platform      src/platform/ without a screen or network (POSIX,
+#                          iconv): every *.cpp not named *_sdl / *_curl / *_win32
+#   <prefix>_platform_net  src/platform/*_curl.cpp (libcurl)
+#   <prefix>_platform_sdl  src/platform/*_sdl.cpp, an object library: its
+#                          desktop installs itself by static initialisation
+#   <prefix>_kernel        src/KE_Engine/KE_Kernal/
+#   <prefix>_renderer      src/KE_Engine/KE_Renderer/ (+ the SDL services)
+#   <prefix>_gui           src/KE_Engine/KE_GUI/, an object library: window
+#                          classes register themselves by static initialisation
+#                          and are found by name only, so nothing would pull
+#                          their objects out of an archive
+#   <prefix>_netcheck      src/netcheck/ below app/: the check engine, the
+#                          uploader and what they share
+#   <prefix>_app           src/netcheck/app/ and src/netcheck/windows/ without
+#                          the entry point and the crash setup (the tool's own)
+#   <prefix>_core          all of it (tests, benchmarks)
+#
+# Every layer globs its folders, so new files need no edit here. Linking
+# <prefix>_renderer or above brings the objects of the SDL services, linking
+# <prefix>_app or above those of the GUI.
+#
+#   koru_add_layers(<source dir> <prefix> <include dirs of TinyXML>)
+function(koru_add_layers src p tinyxml_include_dir)
+  add_library(${p}_headers INTERFACE)
+  target_include_directories(${p}_headers INTERFACE ${src} ${src}/KE_Engine ${tinyxml_include_dir})
+  target_compile_definitions(${p}_headers INTERFACE TIXML_USE_STL)
+
+  file(GLOB_RECURSE platform_sources CONFIGURE_DEPENDS ${src}/platform/*.cpp)
+  list(FILTER platform_sources EXCLUDE REGEX "_win32\\.cpp$")
+  set(platform_sdl_sources ${platform_sources})
+  list(FILTER platform_sdl_sources INCLUDE REGEX "_sdl\\.cpp$")
+  set(platform_net_sources ${platform_sources})
+  list(FILTER platform_net_sources INCLUDE REGEX "_curl\\.cpp$")
+  list(FILTER platform_sources EXCLUDE REGEX "_(sdl|curl)\\.cpp$")
+
+  add_library(${p}_platform STATIC ${platform_sources})
+  target_link_libraries(${p}_platform PUBLIC ${p}_headers Boost::headers Threads::Threads
+                        ${CMAKE_DL_LIBS})
+
+  add_library(${p}_platform_net STATIC ${platform_net_sources})
+  target_link_libraries(${p}_platform_net PUBLIC ${p}_platform CURL::libcurl)
+
+  add_library(${p}_platform_sdl OBJECT ${platform_sdl_sources})
+  target_link_libraries(${p}_platform_sdl PUBLIC ${p}_platform PkgConfig::SDL2)
+
+  file(GLOB_RECURSE kernel_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_Kernal/*.cpp)
+  add_library(${p}_kernel STATIC ${kernel_sources})
+  target_link_libraries(${p}_kernel PUBLIC ${p}_platform ${p}_platform_net Boost::thread
+                        ${TINYXML_LIBRARY})
+
+  file(GLOB_RECURSE renderer_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_Renderer/*.cpp)
+  add_library(${p}_renderer STATIC ${renderer_sources})
+  target_link_libraries(${p}_renderer PUBLIC ${p}_kernel ${p}_platform_sdl PkgConfig::SDL2
+                        PkgConfig::FREETYPE)
+  target_sources(${p}_renderer INTERFACE $<TARGET_OBJECTS:${p}_platform_sdl>)
+
+  file(GLOB_RECURSE gui_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_GUI/*.cpp)
+  add_library(${p}_gui OBJECT ${gui_sources})
+  target_link_libraries(${p}_gui PUBLIC ${p}_renderer Boost::regex)
+  # What a program links to get the GUI's objects whole.
+  add_library(${p}_gui_whole INTERFACE)
+  target_link_libraries(${p}_gui_whole INTERFACE ${p}_gui)
+  target_sources(${p}_gui_whole INTERFACE $<TARGET_OBJECTS:${p}_gui>)
+
+  file(GLOB_RECURSE netcheck_sources CONFIGURE_DEPENDS ${src}/netcheck/*.cpp)
+  list(FILTER netcheck_sources EXCLUDE REGEX "_win32\\.cpp$")
+  set(app_sources ${netcheck_sources})
+  list(FILTER app_sources INCLUDE REGEX "/netcheck/(app|windows)/")
+  list(FILTER app_sources EXCLUDE REGEX "/netcheck/app/(main|CNetChk_CrashSetup)\\.cpp$")
+  list(FILTER netcheck_sources EXCLUDE REGEX "/netcheck/(app|windows)/")
+
+  add_library(${p}_netcheck STATIC ${netcheck_sources})
+  target_link_libraries(${p}_netcheck PUBLIC ${p}_kernel Boost::regex ${TINYXML_LIBRARY})
+
+  add_library(${p}_app STATIC ${app_sources})
+  target_link_libraries(${p}_app PUBLIC ${p}_netcheck ${p}_gui_whole)
+
+  add_library(${p}_core INTERFACE)
+  target_link_libraries(${p}_core INTERFACE ${p}_app)
+endfunction()
