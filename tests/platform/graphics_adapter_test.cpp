@@ -3,38 +3,33 @@
 #include "platform/graphics_adapter.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "support/TempClientFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
-void MakeFile(const std::string& path, const std::string& text) {
-  std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
-  WriteTestFile(path, text);
-}
-
 TEST(GraphicsAdapter, FirstDisplayDeviceTheKernelLists) {
-  char pattern[] = "/tmp/koru_gpu_XXXXXX";
-  std::string root = mkdtemp(pattern);
+  TempFolder folder("gpu");
+  const std::string& root = folder.Path();
+  auto MakeFile = [&folder](const std::string& path, const std::string& text) {
+    folder.Write(path, text);
+  };
   EXPECT_EQ("", platform::GetKernelDisplayDevice(root));
 
-  MakeFile(root + "/proc/driver/nvidia/gpus/0000:01:00.0/information",
+  MakeFile("proc/driver/nvidia/gpus/0000:01:00.0/information",
            "Model: \t\t NVIDIA GeForce GTX 1060 6GB\nIRQ:   130\n");
   EXPECT_EQ("NVIDIA GeForce GTX 1060 6GB", platform::GetKernelDisplayDevice(root));
 
-  MakeFile(root + "/sys/class/drm/card10/device/uevent", "DRIVER=nouveau\nPCI_ID=10DE:1C03\n");
-  MakeFile(root + "/sys/class/drm/card1/device/uevent", "DRIVER=i915\nPCI_ID=8086:3E92\n");
-  mkdir((root + "/sys/class/drm/card1-HDMI-A-1").c_str(), 0755);
+  MakeFile("sys/class/drm/card10/device/uevent", "DRIVER=nouveau\nPCI_ID=10DE:1C03\n");
+  MakeFile("sys/class/drm/card1/device/uevent", "DRIVER=i915\nPCI_ID=8086:3E92\n");
+  folder.MakeFolders("sys/class/drm/card1-HDMI-A-1");
   EXPECT_EQ("i915 (PCI 8086:3E92)", platform::GetKernelDisplayDevice(root));
 
-  MakeFile(root + "/sys/class/drm/card0/device/vendor", "0x1af4\n");
-  MakeFile(root + "/sys/class/drm/card0/device/device", "0x1050\n");
+  MakeFile("sys/class/drm/card0/device/vendor", "0x1af4\n");
+  MakeFile("sys/class/drm/card0/device/device", "0x1050\n");
   EXPECT_EQ("PCI 1af4:1050", platform::GetKernelDisplayDevice(root));
-  std::system(("rm -rf " + root).c_str());
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <memory>
 #include <string>
+
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -33,8 +35,8 @@ class HttpsDownloadTest : public ::testing::Test {
     if (std::system("command -v openssl >/dev/null && command -v python3 >/dev/null") != 0) {
       GTEST_SKIP() << "openssl or python3 missing";
     }
-    char pattern[] = "/tmp/koru_https_XXXXXX";
-    dir_ = mkdtemp(pattern);
+    folder_ = std::make_unique<TempFolder>("https");
+    dir_ = folder_->Path();
     const std::string commands =
         "cd " + dir_ +
         " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2"
@@ -46,7 +48,7 @@ class HttpsDownloadTest : public ::testing::Test {
         " -out server.pem -days 2 -extfile ext.cnf 2>/dev/null"
         " && printf 'secure list' > net_check.xml";
     ASSERT_EQ(0, std::system(commands.c_str()));
-    std::ofstream(dir_ + "/server.py") << kServerScript;
+    folder_->Write("server.py", kServerScript);
 
     int out[2];
     ASSERT_EQ(0, pipe(out));
@@ -69,11 +71,12 @@ class HttpsDownloadTest : public ::testing::Test {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
-    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+    folder_.reset();
   }
 
   std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/net_check.xml"; }
 
+  std::unique_ptr<TempFolder> folder_;
   std::string dir_;
   pid_t pid_ = -1;
   int port_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -41,10 +42,9 @@ TEST(ProcessListTest, ListsThisProcessWithItsImage) {
 TEST(ProcessListTest, FindsCopiesByTheirFileNameEvenWhenDeleted) {
   // Two running copies of a program under a Chinese file name; deleting the
   // file while they run must not change the name they are listed under.
-  char pattern[] = "/tmp/koru_plist_XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  TempFolder folder("plist");
   const std::string name = u8"睡眠sleep";
-  const std::string copy = dir + "/" + name;
+  const std::string copy = folder.PathOf(name);
   ASSERT_EQ(0, std::system(("cp /bin/sleep '" + copy + "'").c_str()));
   pid_t children[2];
   for (pid_t& child : children) {
@@ -67,15 +67,13 @@ TEST(ProcessListTest, FindsCopiesByTheirFileNameEvenWhenDeleted) {
     waitpid(child, nullptr, 0);
   }
   EXPECT_EQ(0, CountNamed(gbkName));
-  rmdir(dir.c_str());
 }
 
 // A copy that has ended but that its parent has not reaped yet is no
 // running copy.
 TEST(ProcessListTest, LeavesOutEndedProcessesNotYetReaped) {
-  char pattern[] = "/tmp/koru_plist_XXXXXX";
-  const std::string dir = mkdtemp(pattern);
-  const std::string copy = dir + "/koru_zombie";
+  TempFolder folder("plist");
+  const std::string copy = folder.PathOf("koru_zombie");
   ASSERT_EQ(0, std::system(("cp /bin/sleep '" + copy + "'").c_str()));
   const pid_t child = fork();
   if (child == 0) {
@@ -94,8 +92,6 @@ TEST(ProcessListTest, LeavesOutEndedProcessesNotYetReaped) {
     listed = listed || e.pid == static_cast<uint32_t>(child);
   EXPECT_FALSE(listed);
   waitpid(child, nullptr, 0);
-  unlink(copy.c_str());
-  rmdir(dir.c_str());
 }
 
 }  // namespace

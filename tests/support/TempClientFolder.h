@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "support/TempFolder.h"
+
 class TempClientFolder {
  public:
   explicit TempClientFolder(const char* szLogName = "NetCheck");
@@ -15,7 +17,7 @@ class TempClientFolder {
   TempClientFolder(const TempClientFolder&) = delete;
   TempClientFolder& operator=(const TempClientFolder&) = delete;
 
-  const std::string& Root() const { return m_strRoot; }
+  const std::string& Root() const { return m_Folder.Path(); }
   // The executable's folder, with its trailing '/'.
   const std::string& Client() const { return m_strClient; }
   // The current directory, without a trailing '/'.
@@ -33,14 +35,6 @@ class TempClientFolder {
   bool LogHas(const std::string& strGbk) const;
 
  private:
-  std::string m_strOldDir;
-  std::string m_strRoot;
+  TempFolder m_Folder;
   std::string m_strClient;
 };
-
-// Whole-file helpers on host paths.
-std::string ReadTestFile(const std::string& strPath);
-void WriteTestFile(const std::string& strPath, const std::string& strBytes);
-bool TestFileExists(const std::string& strPath);
-// Counts the occurrences of a text.
-int CountOf(const std::string& strText, const std::string& strNeedle);

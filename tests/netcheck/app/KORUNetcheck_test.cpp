@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/TempClientFolder.h"
+#include "support/TempFolder.h"
 #include "platform/charset.h"
 
 namespace fs = std::filesystem;
@@ -38,14 +38,7 @@ void WriteAll(const fs::path& path, const std::string& bytes) { WriteTestFile(pa
 // client folder ships them), a log folder and a netcheck.ini.
 class ClientFolder {
  public:
-  ClientFolder() {
-    char pattern[] = "/tmp/koru_client_XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~ClientFolder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  ClientFolder() : folder_("client"), dir_(folder_.Path()) {}
 
   void AddExecutable(const std::string& name) {
     fs::copy_file(fs::path(KORU_BINARY_DIR) / "KORUNetcheck", dir_ / name,
@@ -139,6 +132,7 @@ class ClientFolder {
   const fs::path& Dir() const { return dir_; }
 
  private:
+  TempFolder folder_;
   fs::path dir_;
 };
 

@@ -1,5 +1,6 @@
 #include "KE_Kernal/fileandpath/CKEKernal_PackRegistry.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -9,10 +10,29 @@
 #include "KE_Kernal/fileandpath/KEKernal_Path.h"
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 
-CKEKernal_PackRegistry& CKEKernal_PackRegistry::Get() {
+namespace {
+
+std::atomic<CKEKernal_PackRegistry*> g_pInstalled{nullptr};
+
+CKEKernal_PackRegistry& ProcessRegistry() {
   // Never destroyed: views of pack entries may be used until the very end.
   static CKEKernal_PackRegistry* s_pRegistry = new CKEKernal_PackRegistry();
   return *s_pRegistry;
+}
+
+}  // namespace
+
+CKEKernal_PackRegistry::~CKEKernal_PackRegistry() {
+  for (auto& entry : m_mapPacks) delete entry.second;
+}
+
+CKEKernal_PackRegistry& CKEKernal_PackRegistry::Get() {
+  CKEKernal_PackRegistry* pInstalled = g_pInstalled.load();
+  return pInstalled ? *pInstalled : ProcessRegistry();
+}
+
+CKEKernal_PackRegistry* CKEKernal_PackRegistry::Install(CKEKernal_PackRegistry* pRegistry) {
+  return g_pInstalled.exchange(pRegistry);
 }
 
 CKEKernal_File_Pack* CKEKernal_PackRegistry::GetPack(const char* szPackPath) {
@@ -67,10 +87,4 @@ bool CKEKernal_PackRegistry::AddPackBytes(const char* szPackPath, const void* pB
   if (pPack) return false;
   pPack = new CKEKernal_File_Pack();
   return pPack->OpenBytes(szNormalized, pBytes, uSize);
-}
-
-void CKEKernal_PackRegistry::ResetForTest() {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  for (auto& entry : m_mapPacks) delete entry.second;
-  m_mapPacks.clear();
 }

@@ -63,5 +63,3 @@ bool KEKernal_LoadFile(const char* szFileName, void* pContext, KEKernal_FileCons
   delete pFile;
   return true;
 }
-
-void KEKernal_ResetPacksForTest() { CKEKernal_PackRegistry::Get().ResetForTest(); }

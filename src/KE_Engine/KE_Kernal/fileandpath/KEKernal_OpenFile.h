@@ -42,6 +42,3 @@ typedef void (*KEKernal_FileConsumer)(void* pContext, const KEKernal_FileBlock* 
 // copies what it keeps; the buffer is freed when the consumer returns.
 bool KEKernal_LoadFile(const char* szFileName, void* pContext, KEKernal_FileConsumer pfnConsumer);
 
-// Forgets every opened pack, so a test can build a new pack under a name used
-// before. No view of a pack entry may be alive.
-void KEKernal_ResetPacksForTest();

@@ -1,51 +1,52 @@
 // A fresh working folder per test, with helpers to write loose files and
-// packs into it. The pack registry is emptied before and after each test so
-// packs built under the same name by earlier tests are never seen.
+// packs into it. Each test reads packs through a registry of its own, so packs
+// built under the same name by earlier tests are never seen.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "KE_Kernal/fileandpath/CKEKernal_PackRegistry.h"
 #include "KE_Kernal/fileandpath/CKEKernal_PackWriter.h"
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
+#include "support/TempFolder.h"
 
 class DataDirFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char szPattern[] = "/tmp/koru_data_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(szPattern));
-    m_strDir = szPattern;
-    ASSERT_EQ(0, chdir(m_strDir.c_str()));
-    KEKernal_ResetPacksForTest();
+    m_pFolder = std::make_unique<TempFolder>("data");
+    m_pFolder->Enter();
+    m_strDir = m_pFolder->Path();
+    UseFreshPacks();
     KEKernal_SetReadPackFirst(true);
   }
   void TearDown() override {
-    KEKernal_ResetPacksForTest();
+    CKEKernal_PackRegistry::Install(nullptr);
     KEKernal_SetReadPackFirst(true);
-    ASSERT_EQ(0, chdir("/"));
-    std::system(("rm -rf '" + m_strDir + "'").c_str());
+    m_pFolder.reset();
+  }
+
+  // Forgets the packs opened so far: later reads open them anew.
+  void UseFreshPacks() {
+    CKEKernal_PackRegistry::Install(nullptr);
+    m_pPacks = std::make_unique<CKEKernal_PackRegistry>();
+    CKEKernal_PackRegistry::Install(m_pPacks.get());
   }
 
   // Writes a file below the working folder, creating its folders.
-  static void WriteFile(const std::string& strPath, const std::string& strData) {
-    for (size_t i = strPath.find('/'); i != std::string::npos; i = strPath.find('/', i + 1))
-      mkdir(strPath.substr(0, i).c_str(), 0755);
-    std::ofstream out(strPath, std::ios::binary);
-    out << strData;
+  void WriteFile(const std::string& strPath, const std::string& strData) const {
+    m_pFolder->Write(strPath, strData);
   }
 
   struct PackEntry {
     std::string strPath;
     std::string strData;
   };
-  static void WritePack(const std::string& strPackPath, const std::vector<PackEntry>& vecEntries,
-                        bool bScramble) {
+  void WritePack(const std::string& strPackPath, const std::vector<PackEntry>& vecEntries,
+                 bool bScramble) const {
     CKEKernal_PackWriter writer(bScramble);
     for (const PackEntry& entry : vecEntries) {
       std::string strError;
@@ -55,4 +56,8 @@ class DataDirFixture : public ::testing::Test {
   }
 
   std::string m_strDir;
+
+ private:
+  std::unique_ptr<TempFolder> m_pFolder;
+  std::unique_ptr<CKEKernal_PackRegistry> m_pPacks;
 };

@@ -73,7 +73,7 @@ class PackTest : public DataDirFixture {};
 TEST_F(PackTest, RoundTripPlainAndScrambled) {
   for (bool bScramble : {false, true}) {
     SCOPED_TRACE(bScramble);
-    KEKernal_ResetPacksForTest();
+    UseFreshPacks();
     std::string strBinary;
     for (int i = 0; i < 300; ++i) strBinary += static_cast<char>(i * 7);
     WritePack("config.wdf",
