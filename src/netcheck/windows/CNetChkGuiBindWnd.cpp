@@ -1,0 +1,6 @@
+#include "netcheck/windows/CNetChkGuiBindWnd.h"
+
+CNetChkGuiBindWnd::CNetChkGuiBindWnd(INetChkToolHost& host, OrbGui::COrbWnd& root)
+    : CNetChkTooltipWnd(host, root, kLayout) {}
+
+CNetChkGuiBindWnd::~CNetChkGuiBindWnd() = default;

@@ -1,0 +1,142 @@
+#include "netcheck/windows/CNetChkTooltipWnd.h"
+
+#include "KE_GUI/core/COrbGUIManager.h"
+#include "KE_GUI/richtext/COrbRichWnd.h"
+#include "netcheck/windows/CNetChkGuiBindWnd.h"
+#include "netcheck/windows/CNetChkGuiTipWnd.h"
+#include "netcheck/windows/ToolWindowFixture.h"
+
+namespace {
+
+using OrbGui::COrbWnd;
+using OrbGui::OrbRect;
+
+class TooltipTest : public ToolWindowTest {
+ protected:
+  void SetUp() override {
+    ToolWindowTest::SetUp();
+    m_pBind = std::make_unique<CNetChkGuiBindWnd>(m_Host, *m_pRoot);
+    m_pTip = std::make_unique<CNetChkGuiTipWnd>(m_Host, *m_pRoot);
+    m_pRoot->SetTipWindows(m_pTip.get(), m_pBind.get());
+    ASSERT_EQ(0, m_Owner.Create("", 0, 40, 60, 100, 30, m_pRoot.get()));
+    m_Owner.ShowWnd(true);
+  }
+  void TearDown() override {
+    m_pRoot->SetTipWindows(nullptr, nullptr);
+    m_Owner.Destroy();
+    m_pTip.reset();
+    m_pBind.reset();
+    ToolWindowTest::TearDown();
+  }
+
+  std::unique_ptr<CNetChkGuiBindWnd> m_pBind;
+  std::unique_ptr<CNetChkGuiTipWnd> m_pTip;
+  COrbWnd m_Owner;
+};
+
+TEST_F(TooltipTest, IsBuiltHiddenAndEmptyAboveTheForms) {
+  for (CNetChkTooltipWnd* pTip : {static_cast<CNetChkTooltipWnd*>(m_pTip.get()),
+                                  static_cast<CNetChkTooltipWnd*>(m_pBind.get())}) {
+    ASSERT_NE(nullptr, pTip->GetTextWnd());
+    EXPECT_FALSE(pTip->IsVisible());
+    EXPECT_STREQ("", pTip->GetTextWnd()->GetText());
+    EXPECT_EQ(251u, pTip->GetLayer());
+    // The frame: nine 12 x 12 pieces named by the message table.
+    const OrbGui::CImageSet& set = pTip->GetProperty().m_ImageNormal;
+    ASSERT_EQ(9u, set.m_vecPieces.size());
+    for (const OrbGui::CImagePiece& piece : set.m_vecPieces) {
+      EXPECT_EQ(12.f, piece.m_rcSource.Width());
+      EXPECT_EQ(12.f, piece.m_rcSource.Height());
+      EXPECT_NE("", piece.GetFile());
+    }
+  }
+}
+
+TEST_F(TooltipTest, Is242WideAndAsHighAsItsTextPlus8) {
+  const std::string strLong(10 * 1024, 'x');
+  const std::string cases[] = {"良好", "第一行#r第二行#r第三行",
+                               "很长的一段提示文字，比提示窗口的宽度还要长很多，需要自动换行显示出来。",
+                               strLong};
+  for (const std::string& strText : cases) {
+    m_pTip->SetWndRect({5, 7, 50, 9});
+    m_pTip->SetTipTextDefault(strText.c_str());
+    m_pTip->ShowWnd(true);
+    Frame();
+    OrbGui::COrbRichWnd* pText = m_pTip->GetTextWnd();
+    EXPECT_EQ(242, m_pTip->GetWidth()) << strText.size();
+    EXPECT_EQ(pText->GetTextHeight() + 10, pText->GetHeight()) << strText.size();
+    EXPECT_EQ(pText->GetHeight() + 8, m_pTip->GetHeight()) << strText.size();
+    EXPECT_GT(pText->GetTextHeight(), 0);
+    EXPECT_EQ(strText, m_pTip->GetTipText());
+    m_pTip->ShowWnd(false);
+  }
+}
+
+TEST_F(TooltipTest, ShowsOnlyWithATextAndHidingClearsIt) {
+  m_pTip->ShowWnd(true);
+  EXPECT_FALSE(m_pTip->IsVisible());
+  m_pTip->ShowAt(10, 10, 252, 40);
+  EXPECT_FALSE(m_pTip->IsVisible());
+
+  m_pTip->SetTipTextDefault("网络延迟较低");
+  m_pTip->ShowAt(10, 10, 252, 40);
+  EXPECT_TRUE(m_pTip->IsVisible());
+  EXPECT_EQ(10, m_pTip->GetRect().left);
+
+  m_pTip->ShowWnd(false);
+  EXPECT_FALSE(m_pTip->IsVisible());
+  EXPECT_STREQ("", m_pTip->GetTextWnd()->GetText());
+  EXPECT_EQ("", m_pTip->GetTipText());
+  m_pTip->ShowWnd(true);
+  EXPECT_FALSE(m_pTip->IsVisible());
+}
+
+TEST_F(TooltipTest, HoveringAWindowWithATipShowsItBesideTheWindow) {
+  m_Owner.GetProperty().m_strTipText = "丢包率 0%";
+  MoveMouse(60, 70);
+  Frame();
+  ASSERT_TRUE(m_pTip->IsVisible());
+  EXPECT_EQ(&m_Owner, m_pTip->GetOwner());
+  EXPECT_STREQ("丢包率 0%", m_pTip->GetTextWnd()->GetText());
+  EXPECT_EQ(m_Owner.GetRect().right, m_pTip->GetRect().left);
+
+  MoveMouse(600, 500);
+  Frame();
+  EXPECT_FALSE(m_pTip->IsVisible());
+  EXPECT_STREQ("", m_pTip->GetTextWnd()->GetText());
+}
+
+TEST_F(TooltipTest, FollowsItsOwnerAndHidesWhenTheOwnerGoes) {
+  m_pTip->SetTipTextDefault("提示");
+  m_pTip->SetOwner(&m_Owner, 0);
+  m_pTip->ShowWnd(true);
+  m_Owner.SetWndRect({200, 100, 300, 130});
+  Frame();
+  EXPECT_EQ(300, m_pTip->GetRect().left);
+  EXPECT_EQ(100, m_pTip->GetRect().top);
+
+  m_Owner.ShowWnd(false);
+  Frame();
+  EXPECT_FALSE(m_pTip->IsVisible());
+}
+
+TEST_F(TooltipTest, RightClickHidesTheOwnerOrElseTheTip) {
+  m_pTip->SetTipTextDefault("提示");
+  m_pTip->SetOwner(&m_Owner, 0);
+  m_pTip->ShowWnd(true);
+  Frame();
+  const OrbRect rc = m_pTip->GetRect();
+  RightClick(rc.left + 20, rc.top + 3);
+  EXPECT_FALSE(m_Owner.IsVisible());
+  Frame();
+  EXPECT_FALSE(m_pTip->IsVisible());
+
+  m_pTip->SetOwner(nullptr, 0);
+  m_pTip->SetTipTextDefault("没有主人的提示");
+  m_pTip->ShowAt(300, 300, 542, 340);
+  Frame();
+  RightClick(320, 303);
+  EXPECT_FALSE(m_pTip->IsVisible());
+}
+
+}  // namespace
