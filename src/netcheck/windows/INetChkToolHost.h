@@ -40,4 +40,7 @@ class INetChkToolHost {
   virtual const CNetChk_UtilResMgr& GetResources() const = 0;
   // Frame-clock milliseconds, truncated to 32 bits.
   virtual uint32_t GetFrameClockMs() const = 0;
+  // Opens a web address in the browser (the message box's links); false, with
+  // a log line, when it cannot. By default the desktop's browser.
+  virtual bool OpenWebAddress(const std::string& strUrl);
 };
