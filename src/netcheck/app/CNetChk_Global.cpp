@@ -7,6 +7,10 @@
 #include "netcheck/app/CNetChk_DetailInfo.h"
 #include "netcheck/check/CNetChk_WorkFiles.h"
 #include "netcheck/windows/CImehandler.h"
+#include "netcheck/windows/CNetChkCommitWnd.h"
+#include "netcheck/windows/CNetChkGuiBindWnd.h"
+#include "netcheck/windows/CNetChkGuiTipWnd.h"
+#include "netcheck/windows/CNetChkMsgBox.h"
 #include "platform/window.h"
 
 CNetChk_Global g_NetChkGlobal(g_DetailInfo);
@@ -41,11 +45,36 @@ bool CNetChk_Global::Init(platform::WindowHandle hWnd, int nWidth, int nHeight) 
   m_pImeHandler = new CImehandler();
   m_pGuiRoot = new OrbGui::COrbRootWnd();
   m_pGuiRoot->CreateRoot(m_pImeHandler, {0, 0, nWidth, nHeight}, kRootLayoutFile);
+  CreateTipWindows();
   // The frame types every decoration window of the tool's layouts shares.
   OrbGui::CDecorateWnd::InitTemplates();
+  CreateToolForms(nullptr);
   m_UploadMgr.SetReportFileName(m_CommandMgr.GetTargetFileName());
   m_nActivityState = kChecking;
   return true;
+}
+
+void CNetChk_Global::CreateTipWindows() {
+  if (!m_pGuiBindWnd) m_pGuiBindWnd = std::make_unique<CNetChkGuiBindWnd>(*this, *m_pGuiRoot);
+  if (!m_pGuiTipWnd) m_pGuiTipWnd = std::make_unique<CNetChkGuiTipWnd>(*this, *m_pGuiRoot);
+  m_pGuiRoot->SetTipWindows(m_pGuiTipWnd.get(), m_pGuiBindWnd.get());
+}
+
+void CNetChk_Global::CreateToolForms(const OrbGui::COrbWnd* pMainWnd) {
+  if (!m_pCommitWnd) m_pCommitWnd = std::make_unique<CNetChkCommitWnd>(*this, *m_pGuiRoot, pMainWnd);
+  if (!m_pMsgBox)
+    m_pMsgBox = std::make_unique<CNetChkMsgBox>(*this, *m_pGuiRoot, pMainWnd, m_pCommitWnd.get());
+  m_UploadMgr.SetViews(m_pCommitWnd.get(), m_pMsgBox.get());
+}
+
+// The uploader forgets the windows before they go; they go before the root.
+void CNetChk_Global::ReleaseToolWindows() {
+  m_UploadMgr.SetViews(nullptr, nullptr);
+  if (m_pGuiRoot) m_pGuiRoot->SetTipWindows(nullptr, nullptr);
+  m_pMsgBox.reset();
+  m_pCommitWnd.reset();
+  m_pGuiTipWnd.reset();
+  m_pGuiBindWnd.reset();
 }
 
 // The drawing device on the window and the 2D view over the client area.
@@ -91,6 +120,7 @@ void CNetChk_Global::DrawFrame() {
 }
 
 void CNetChk_Global::Shutdown() {
+  ReleaseToolWindows();
   delete m_pGuiRoot;
   m_pGuiRoot = nullptr;
   delete m_pImeHandler;

@@ -18,8 +18,13 @@
 
 class CImehandler;
 class CKERenderer_RenderSystem;
+class CNetChkCommitWnd;
+class CNetChkGuiBindWnd;
+class CNetChkGuiTipWnd;
+class CNetChkMsgBox;
 namespace OrbGui {
 class COrbRootWnd;
+class COrbWnd;
 }
 
 class CNetChk_Global : public INetChkActivity, public INetChkToolHost {
@@ -65,6 +70,12 @@ class CNetChk_Global : public INetChkActivity, public INetChkToolHost {
  private:
   bool CreateRenderer(platform::WindowHandle hWnd, int nWidth, int nHeight);
   void DrawFrame();
+  // The GUI's tip and bind windows, handed to the root.
+  void CreateTipWindows();
+  // The report window and the message box over the main check window; the
+  // uploader shows its outcome in them.
+  void CreateToolForms(const OrbGui::COrbWnd* pMainWnd);
+  void ReleaseToolWindows();
 
   CNetChk_Config& m_Config;
   platform::WindowHandle m_hWnd = nullptr;
@@ -75,6 +86,12 @@ class CNetChk_Global : public INetChkActivity, public INetChkToolHost {
   CNetChk_UploadMgr m_UploadMgr;
   CImehandler* m_pImeHandler = nullptr;     // owned; created by Init
   OrbGui::COrbRootWnd* m_pGuiRoot = nullptr;  // owned; created by Init
+  // The tool's single tip, bind, report and message windows, made by Init
+  // and released before the root.
+  std::unique_ptr<CNetChkGuiBindWnd> m_pGuiBindWnd;
+  std::unique_ptr<CNetChkGuiTipWnd> m_pGuiTipWnd;
+  std::unique_ptr<CNetChkCommitWnd> m_pCommitWnd;
+  std::unique_ptr<CNetChkMsgBox> m_pMsgBox;
   // Made by Init and kept until the process ends (Shutdown releases its
   // resources): its device must not go in static destruction, after the
   // video system.

@@ -113,7 +113,7 @@ void RunUpload(CNetChk_UploadJob& job) {
 }  // namespace
 
 CNetChk_UploadMgr::CNetChk_UploadMgr(const NetChkUploadContext& context)
-    : m_pFormView(&m_LogView), m_pMsgBoxView(&m_LogView), m_Context(context) {}
+    : m_Context(context) {}
 
 CNetChk_UploadMgr::~CNetChk_UploadMgr() {
   // A worker still running when the process ends must not write into the
@@ -123,8 +123,8 @@ CNetChk_UploadMgr::~CNetChk_UploadMgr() {
 }
 
 void CNetChk_UploadMgr::SetViews(INetChk_CommitFormView* pForm, INetChk_MsgBoxView* pMsgBox) {
-  m_pFormView = pForm ? pForm : &m_LogView;
-  m_pMsgBoxView = pMsgBox ? pMsgBox : &m_LogView;
+  m_pFormView = pForm;
+  m_pMsgBoxView = pMsgBox;
 }
 
 std::string CNetChk_UploadMgr::Message(const char* szKey) const {
@@ -256,27 +256,29 @@ void CNetChk_UploadMgr::ParseResponse() {
   }
 }
 
+bool CNetChk_UploadMgr::FormVisible() const { return m_pFormView && m_pFormView->IsFormVisible(); }
+
 void CNetChk_UploadMgr::ShowResult() {
   std::string strText;
   switch (m_nResult) {
     case kAccepted:
-      if (m_pFormView->IsFormVisible()) m_pFormView->HideForm();
+      if (FormVisible()) m_pFormView->HideForm();
       strText = CNetChk_MessageFormat::Format(Message("Ntc_Uploade_Success"), m_nReturnValue);
       break;
     case kRepeatedIn10Min:
-      if (m_pFormView->IsFormVisible()) m_pFormView->HideForm();
+      if (FormVisible()) m_pFormView->HideForm();
       strText = CNetChk_MessageFormat::Format(Message("Ntc_Uploade_IN10MIN"), m_nReturnValue);
       break;
     case kUnknownAccount:
-      if (m_pFormView->IsFormVisible()) m_pFormView->SetFormState(true);
+      if (FormVisible()) m_pFormView->SetFormState(true);
       strText = Message("Ntc_Uploade_UnameWrong");
       break;
     default:
-      if (m_pFormView->IsFormVisible()) m_pFormView->HideForm();
+      if (FormVisible()) m_pFormView->HideForm();
       strText = CNetChk_MessageFormat::Format(Message("Ntc_Uploade_Failed"), m_strReportFile.c_str());
       break;
   }
-  m_pMsgBoxView->ShowMsg(strText);
+  if (m_pMsgBoxView) m_pMsgBoxView->ShowMsg(strText);
 }
 
 void CNetChk_UploadMgr::Stop() {

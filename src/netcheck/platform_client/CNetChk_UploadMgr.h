@@ -18,7 +18,8 @@
 #include "netcheck/common/CNetChk_Config.h"
 #include "netcheck/common/INetChkActivity.h"
 #include "netcheck/common/INetChkResources.h"
-#include "netcheck/platform_client/CNetChk_UploadLogView.h"
+#include "netcheck/platform_client/INetChk_CommitFormView.h"
+#include "netcheck/platform_client/INetChk_MsgBoxView.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 
@@ -60,7 +61,8 @@ class CNetChk_UploadMgr {
   int GetReturnValue() const { return m_nReturnValue; }
   bool IsRunning() const { return m_pEvent != nullptr || m_pJob != nullptr; }
 
-  // The windows that show the outcome; null restores the logging view.
+  // The windows that show the outcome (the report window and the message
+  // box); without them the outcome is only in the log.
   void SetViews(INetChk_CommitFormView* pForm, INetChk_MsgBoxView* pMsgBox);
 
   // The result file the failure message names (the engine's target file).
@@ -71,6 +73,7 @@ class CNetChk_UploadMgr {
 
  private:
   uint32_t FrameClockMs() const;
+  bool FormVisible() const;
   void CutWorker();
   std::string Message(const char* szKey) const;
   void TakeReport(CNetChk_UploadJob& job) const;
@@ -85,9 +88,8 @@ class CNetChk_UploadMgr {
   std::shared_ptr<CNetChk_UploadJob> m_pJob;
   std::vector<std::shared_ptr<CNetChk_UploadJob>> m_vecCutJobs;
 
-  CNetChk_UploadLogView m_LogView;
-  INetChk_CommitFormView* m_pFormView;
-  INetChk_MsgBoxView* m_pMsgBoxView;
+  INetChk_CommitFormView* m_pFormView = nullptr;
+  INetChk_MsgBoxView* m_pMsgBoxView = nullptr;
   NetChkUploadContext m_Context;
   std::string m_strReportFile;
 };

@@ -1,6 +1,5 @@
 // What the upload's result display needs of the report window (the form in
-// which the player commits a report). The report window implements it; until
-// it exists the logging view stands in.
+// which the player commits a report). The report window implements it.
 #pragma once
 
 class INetChk_CommitFormView {

@@ -1,6 +1,5 @@
 // What the upload's result display needs of the tool's message box. The
-// message box window implements it; until it exists the logging view stands
-// in.
+// message box window implements it.
 #pragma once
 
 #include <string>
