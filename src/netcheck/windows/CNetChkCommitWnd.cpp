@@ -100,7 +100,7 @@ void CNetChkCommitWnd::ShowShield(bool bShow) {
 
 void CNetChkCommitWnd::OnUpdate() {
   UpdateCommitEnabled();
-  if (m_pShield && m_pShield->IsVisible()) CNetChkShield::DrawNow(*m_pShield, m_Host);
+  if (m_pShield && m_pShield->IsVisible()) m_ShieldPicture.DrawNow(*m_pShield, m_Host);
   AdvanceDots();
   DropPromptOnFocus();
   COrbWnd::OnUpdate();

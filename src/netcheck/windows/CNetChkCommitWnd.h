@@ -9,6 +9,7 @@
 #include <string>
 
 #include "KE_GUI/core/COrbWnd.h"
+#include "netcheck/windows/CNetChkShield.h"
 #include "netcheck/platform_client/INetChk_CommitFormView.h"
 
 namespace OrbGui {
@@ -70,6 +71,7 @@ class CNetChkCommitWnd : public OrbGui::COrbWnd, public INetChk_CommitFormView {
   OrbGui::COrbWnd* m_pCommitBtn = nullptr;
   OrbGui::COrbWnd* m_pCommittingWnd = nullptr;
   OrbGui::COrbWnd* m_pShield = nullptr;
+  CNetChkShield m_ShieldPicture;
   OrbGui::COrbWnd* m_pCloseBtn = nullptr;
   uint32_t m_uLastDotTime = 0;
   int m_nDotCount = 0;

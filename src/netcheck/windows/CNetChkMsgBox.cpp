@@ -85,7 +85,7 @@ void CNetChkMsgBox::ShowWnd(bool bShow) {
 }
 
 void CNetChkMsgBox::OnUpdate() {
-  if (m_pShield && m_pShield->IsVisible()) CNetChkShield::DrawNow(*m_pShield, m_Host);
+  if (m_pShield && m_pShield->IsVisible()) m_ShieldPicture.DrawNow(*m_pShield, m_Host);
   COrbWnd::OnUpdate();
 }
 

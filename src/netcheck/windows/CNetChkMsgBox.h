@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KE_GUI/core/COrbWnd.h"
+#include "netcheck/windows/CNetChkShield.h"
 #include "netcheck/platform_client/INetChk_MsgBoxView.h"
 #include "netcheck/windows/CNetChkNineGrid.h"
 
@@ -49,6 +50,7 @@ class CNetChkMsgBox : public OrbGui::COrbWnd, public INetChk_MsgBoxView {
   OrbGui::COrbRichWnd* m_pTextWnd = nullptr;
   CNetChkNineGrid::SourceRects m_rcFrame{};
   OrbGui::COrbWnd* m_pShield = nullptr;
+  CNetChkShield m_ShieldPicture;
   OrbGui::COrbWnd* m_pQuitBtn = nullptr;    // testbt: ends the program
   OrbGui::COrbWnd* m_pOkBtn = nullptr;      // testbt2: closes the box
   OrbGui::COrbWnd* m_pSpareOkBtn = nullptr;  // testbt3: closes the box; kept hidden

@@ -2,14 +2,13 @@
 
 #include "KE_GUI/core/COrbDraw.h"
 #include "netcheck/resources/CNetChk_UtilResMgr.h"
+#include "netcheck/windows/CNetChkPicture.h"
 #include "netcheck/windows/INetChkToolHost.h"
 
 using OrbGui::OrbRect;
 using OrbGui::OrbRectF;
 
 namespace {
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-
 int W(const OrbRectF& rc) { return static_cast<int>(rc.Width()); }
 int H(const OrbRectF& rc) { return static_cast<int>(rc.Height()); }
 }  // namespace
@@ -34,7 +33,7 @@ void CNetChkNineGrid::Fill(OrbGui::CImageSet& set, const INetChkToolHost& host,
                            const SourceRects& rcSources) {
   for (int i = 0; i < kPieceCount; ++i) {
     const std::string& strFile = host.GetResources().GetMessage(szKeys[i]);
-    set.SetPiece(i, strFile.c_str(), rcSources[i], 0, 0, kOpaqueWhite, 0);
+    CNetChkPicture::SetPiece(set, i, strFile, rcSources[i]);
   }
 }
 

@@ -15,5 +15,10 @@ class CNetChkShield {
   static void Cover(OrbGui::COrbWnd* pShield, const OrbGui::COrbWnd* pMainWnd);
   // Draws the shield picture (message key PIC_STR_TIP_SHEILD) over the
   // shield's rectangle, leaving its image set empty again.
-  static void DrawNow(OrbGui::COrbWnd& shield, const INetChkToolHost& host);
+  void DrawNow(OrbGui::COrbWnd& shield, const INetChkToolHost& host);
+
+ private:
+  // Holds the picture between frames, so emptying the set each frame does
+  // not give the texture back and read the file again the next.
+  OrbGui::CImagePiece m_KeepLoaded;
 };
