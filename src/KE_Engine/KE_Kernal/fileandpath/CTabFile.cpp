@@ -19,9 +19,10 @@ namespace {
 
 const char kSourceFile[] = "src/KE_Engine/KE_Kernal/fileandpath/KEKernal_TableFile";
 
-// The block scans below read whole 16-byte blocks; they always stop at the
-// zero byte after the table, so the buffer holds this much more behind it.
-constexpr size_t kScanPadding = 16;
+// The block scans below read whole 64-byte blocks counted from the start of
+// the table; they always stop at the zero byte after the table, so the buffer
+// holds this much more behind it.
+constexpr size_t kScanPadding = 64;
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -74,6 +75,64 @@ class ByteSetFinder {
 #else
   bool m_bInSet[256] = {};
 #endif
+};
+
+// The next separator, line break, quote or zero byte: classifies a 64-byte
+// block at a time and keeps the block's bit mask, so the many short cells of
+// a block cost one bit search each instead of a fresh scan. The parser only
+// writes behind the position it asks from, so a kept mask stays true.
+class SpecialByteScanner {
+ public:
+  SpecialByteScanner(const char* pBase, char cSeparator)
+      : m_pBase(pBase), m_cSeparator(cSeparator) {
+    Load(0);
+  }
+
+  char* Find(char* p) {
+    const size_t uOffset = static_cast<size_t>(p - m_pBase);
+    if ((uOffset & ~size_t{63}) != m_uBlock) Load(uOffset & ~size_t{63});
+    uint64_t uMask = m_uMask & (~uint64_t{0} << (uOffset & 63));
+    while (!uMask) {
+      Load(m_uBlock + 64);
+      uMask = m_uMask;
+    }
+    return const_cast<char*>(m_pBase) + m_uBlock + __builtin_ctzll(uMask);
+  }
+
+ private:
+  void Load(size_t uBlock) {
+    m_uBlock = uBlock;
+    const char* p = m_pBase + uBlock;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i separator = _mm_set1_epi8(m_cSeparator);
+    uint64_t uMask = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(block, zero), _mm_cmpeq_epi8(block, cr)),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, quote)),
+                       _mm_cmpeq_epi8(block, separator)));
+      uMask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * i);
+    }
+    m_uMask = uMask;
+#else
+    uint64_t uMask = 0;
+    for (int i = 0; i < 64; ++i) {
+      const char c = p[i];
+      if (c == 0 || c == '\r' || c == '\n' || c == '"' || c == m_cSeparator) uMask |= uint64_t{1} << i;
+    }
+    m_uMask = uMask;
+#endif
+  }
+
+  const char* m_pBase;
+  char m_cSeparator;
+  size_t m_uBlock = 0;
+  uint64_t m_uMask = 0;
 };
 
 }  // namespace
@@ -158,7 +217,7 @@ void CTabFile::Parse(char cSeparator) {
   d.vecRowBegin.assign(1, 0);
   d.bBuildingRowEmpty = true;
 
-  const ByteSetFinder special('\r', '\n', '"', cSeparator);
+  SpecialByteScanner special(pBase, cSeparator);
   const ByteSetFinder quoteEnd('"', '"', '"', '"');
   char* pCell = pBase;
   char* p = pBase;

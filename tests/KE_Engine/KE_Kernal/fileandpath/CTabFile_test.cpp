@@ -231,20 +231,24 @@ TEST_F(TabFileTest, BytesLoadReplacesAndNeedsNoFile) {
 }
 
 TEST_F(TabFileTest, CellsOfEveryLengthAroundTheScanBlocks) {
-  // Texts, quoted regions and line breaks end at every position of the 16-byte
-  // blocks the reader scans, including the last bytes of the table.
-  for (size_t uLen = 0; uLen < 40; ++uLen) {
+  // Texts, quoted regions and line breaks end at every position of the
+  // 64-byte blocks the reader scans (two rows, so a block holds the end of one
+  // row and the start of the next), including the last bytes of the table.
+  for (size_t uLen = 0; uLen < 140; ++uLen) {
     SCOPED_TRACE(uLen);
     const std::string strText(uLen, 'x');
     const std::string strCommas(uLen, ',');
+    const std::string strRow = strText + ",\"" + strCommas + "\"," + strText;
     for (const char* szEnd : {"", "\r\n"}) {
       CTabFile table;
-      LoadText(table, "name,q,last\n" + strText + ",\"" + strCommas + "\"," + strText + szEnd);
-      // With nothing in it the row is dropped.
-      ASSERT_EQ(uLen > 0 ? 2u : 1u, table.GetRowCount());
-      EXPECT_EQ(strText, table.GetString(1, "name"));
-      EXPECT_EQ(strCommas, table.GetString(1, "q"));
-      EXPECT_EQ(strText, table.GetString(1, "last"));
+      LoadText(table, "name,q,last\n" + strRow + "\r\n" + strRow + szEnd);
+      // With nothing in them the rows are dropped.
+      ASSERT_EQ(uLen > 0 ? 3u : 1u, table.GetRowCount());
+      for (unsigned uRow = 1; uRow < table.GetRowCount(); ++uRow) {
+        EXPECT_EQ(strText, table.GetString(uRow, "name"));
+        EXPECT_EQ(strCommas, table.GetString(uRow, "q"));
+        EXPECT_EQ(strText, table.GetString(uRow, "last"));
+      }
     }
   }
 }
