@@ -44,13 +44,23 @@ std::string Convert(const char* to, const char* from, const char* data, size_t s
   return out;
 }
 
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
+// ASCII text is the same in GBK and UTF-8: most paths and names need no
+// converter (whose first use loads the system's GBK module).
 std::string GbkToUtf8(std::string_view gbk) {
+  if (IsAscii(gbk)) return std::string(gbk);
   return Convert("UTF-8", "GBK", gbk.data(), gbk.size(), 1, 1);
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   return Convert("GBK", "UTF-8", utf8.data(), utf8.size(), 1, 1);
 }
 
