@@ -95,8 +95,8 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(WindowHandle hWnd, int width,
     impl->window = hWnd;
     // The window service destroys the window's renderer with the window.
     impl->ownsRenderer = false;
-    impl->renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    impl->renderer = CreateWindowRenderer(hWnd, false);
+    if (!impl->renderer) impl->renderer = CreateWindowRenderer(hWnd, true);
   }
   if (!impl->renderer) {
     if (error) *error = SDL_GetError();

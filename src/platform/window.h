@@ -48,6 +48,7 @@
 #include "platform/window_handle.h"
 
 struct SDL_Window;
+struct SDL_Renderer;
 
 namespace platform {
 
@@ -344,6 +345,13 @@ SDL_Window* GetSdlWindow(WindowHandle hWnd);
 // (shown, uncovered, restored, resized): a drawing device that skips frames
 // equal to the last one must draw the next frame anyway.
 bool TakeWindowExposed(WindowHandle hWnd);
+
+// Creates SDL's renderer of the window (the system's default one, or the
+// software renderer when asked), keeping the window where the program placed
+// it: to switch a window to OpenGL, SDL destroys and re-creates it at the
+// position and size it was created with, which would undo every SetWindowPos
+// made before the renderer existed. Null when SDL gives no renderer.
+SDL_Renderer* CreateWindowRenderer(WindowHandle hWnd, bool bSoftware);
 
 // Fills the client area with one colour (0xAARRGGBB) and presents it, through
 // SDL's renderer of the window (created on first use). This is the whole frame

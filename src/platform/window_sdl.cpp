@@ -652,10 +652,25 @@ bool TakeWindowExposed(WindowHandle hWnd) {
   return exposed;
 }
 
+SDL_Renderer* CreateWindowRenderer(WindowHandle hWnd, bool bSoftware) {
+  if (!Alive(hWnd)) return nullptr;
+  SDL_Window* w = hWnd->sdl;
+  int x, y, width, height;
+  SDL_GetWindowPosition(w, &x, &y);
+  SDL_GetWindowSize(w, &width, &height);
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, bSoftware ? SDL_RENDERER_SOFTWARE : 0);
+  int nowX, nowY, nowWidth, nowHeight;
+  SDL_GetWindowPosition(w, &nowX, &nowY);
+  SDL_GetWindowSize(w, &nowWidth, &nowHeight);
+  if (nowWidth != width || nowHeight != height) SDL_SetWindowSize(w, width, height);
+  if (nowX != x || nowY != y) SDL_SetWindowPosition(w, x, y);
+  return r;
+}
+
 void ClearWindow(WindowHandle hWnd, uint32_t argb) {
   if (!Alive(hWnd) || hWnd->clearFailed) return;
   SDL_Renderer* r = SDL_GetRenderer(hWnd->sdl);
-  if (!r) r = SDL_CreateRenderer(hWnd->sdl, -1, 0);
+  if (!r) r = CreateWindowRenderer(hWnd, false);
   if (!r) {
     hWnd->clearFailed = true;  // no renderer on this system; stay quiet
     return;

@@ -3,10 +3,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/render_device.h"
 
 namespace {
 
@@ -319,6 +327,82 @@ TEST_F(WindowTest, SendCallsTheProcedureAtOnce) {
   EXPECT_EQ(WM_USER + 5, g_vecSeen[0].msg);
   MSG m;
   EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+
+// ---- placement under a real X server --------------------------------------------
+
+// Where a window placed with SetWindowPos ends up once a renderer exists on
+// it. The dummy video driver never re-creates windows, so this runs in a
+// child process of this test program under a virtual X server (xvfb-run),
+// where SDL switches the window to OpenGL by re-creating it.
+struct PlacementCase {
+  const char* szName;
+  bool bShowFirst;  // SetWindowPos shows the window before the renderer comes
+  bool bDevice;     // the drawing device, else the window service's own clear
+};
+
+const PlacementCase kPlacementCases[] = {
+    {"ShownThenDevice", true, true},
+    {"HiddenThenDevice", false, true},
+    {"ShownThenClear", true, false},
+};
+
+intptr_t PlainProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
+  return DefWindowProc(hWnd, uMsg, wParam, lParam);
+}
+
+// The child's side: one case, its result as the exit status.
+int PlaceAndReport(const PlacementCase& c) {
+  WindowClass wc;
+  wc.lpfnWndProc = PlainProc;
+  wc.className = "KORUPLACEWND";
+  if (!RegisterClass(wc)) return 10;
+  WindowHandle h = CreateWindow("KORUPLACEWND", "placement", WS_CAPTION | WS_SYSMENU, 100, 100,
+                                640, 520);
+  if (!h) return 11;
+  SetWindowPos(h, 192, 124, 640, 520, c.bShowFirst ? SWP_SHOWWINDOW : 0);
+  std::unique_ptr<RenderDevice> device;
+  if (c.bDevice) {
+    std::string error;
+    device = RenderDevice::Create(h, 640, 520, &error);
+    if (!device) return 12;
+  } else {
+    ClearWindow(h, 0xFF808080u);
+  }
+  ShowWindow(h, SW_SHOW);
+  MSG m;
+  for (int i = 0; i < 10; ++i) {
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    SDL_Delay(20);
+  }
+  RECT rc;
+  GetWindowRect(h, &rc);
+  std::printf("placement %s: %d,%d\n", c.szName, rc.left, rc.top);
+  return rc.left == 192 && rc.top == 124 ? 0 : 1;
+}
+
+TEST(WindowPlacement, RendererKeepsTheWindowWhereItWasPlaced) {
+  if (const char* szCase = std::getenv("KORU_PLACEMENT_CASE")) {
+    for (const PlacementCase& c : kPlacementCases)
+      if (std::strcmp(c.szName, szCase) == 0) std::exit(PlaceAndReport(c));
+    std::exit(20);
+  }
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  char szSelf[4096];
+  const ssize_t n = readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
+  ASSERT_GT(n, 0);
+  szSelf[n] = 0;
+  for (const PlacementCase& c : kPlacementCases) {
+    const std::string strCommand =
+        std::string("xvfb-run -a -s '-screen 0 1024x768x24' env SDL_VIDEODRIVER=x11 "
+                    "KORU_PLACEMENT_CASE=") +
+        c.szName + " '" + szSelf + "' --gtest_filter=WindowPlacement.*";
+    const int nStatus = std::system(strCommand.c_str());
+    ASSERT_NE(nStatus, -1);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
+        << c.szName << ": exit status " << (WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1);
+  }
 }
 
 }  // namespace
