@@ -106,6 +106,16 @@ int CKERenderer_FontFace::GetTextWidth(const char* szGbk) {
   return GetTextWidth(platform::GbkToUtf16(szGbk));
 }
 
+int CKERenderer_FontFace::GetGlyphBoxWidth(const char* szGbk) {
+  if (!szGbk || !*szGbk) return 0;
+  const std::u16string text = platform::GbkToUtf16(szGbk);
+  if (text.empty()) return 0;
+  const CKERenderer_Glyph* pGlyph = GetGlyph(text[0]);
+  if (!pGlyph) return 0;
+  if (!pGlyph->bHasPixels) return pGlyph->nWidth;
+  return std::max(0, pGlyph->nLeft + pGlyph->nWidth);
+}
+
 int CKERenderer_FontFace::GetTextWidth(const std::u16string& text) {
   int nWidth = 0;
   for (char16_t wch : text) {

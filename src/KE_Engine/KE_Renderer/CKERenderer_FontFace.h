@@ -56,6 +56,10 @@ class CKERenderer_FontFace {
   // Width of a GBK text laid out glyph by glyph (sum of the advances).
   int GetTextWidth(const char* szGbk);
   int GetTextWidth(const std::u16string& text);
+  // Width of the glyph box of the first character of a GBK text: its
+  // bitmap's left offset plus its width (never below 0). A glyph without
+  // pixels (a space) counts as its box of the pixel size. 0 without a glyph.
+  int GetGlyphBoxWidth(const char* szGbk);
 
   // The atlases made so far, oldest first.
   const std::vector<CKERenderer_Texture*>& GetAtlases() const { return m_Atlases; }

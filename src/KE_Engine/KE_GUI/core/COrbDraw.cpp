@@ -73,6 +73,10 @@ int COrbDraw::MeasureText(CKERenderer_FontFace* pFace, const std::string& strTex
   return pFace ? pFace->GetTextWidth(strText.c_str()) : 0;
 }
 
+int COrbDraw::MeasureGlyphBox(CKERenderer_FontFace* pFace, const std::string& strChar) {
+  return pFace ? pFace->GetGlyphBoxWidth(strChar.c_str()) : 0;
+}
+
 void COrbDraw::DrawText(CKERenderer_FontFace* pFace, const std::string& strText, int x, int y,
                         const OrbRect& rcClip, bool bCentre, bool bNoClip, uint32_t uColour,
                         uint32_t uEdgeColour, int nEdgeMode) {

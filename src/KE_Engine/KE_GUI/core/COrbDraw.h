@@ -42,6 +42,9 @@ class COrbDraw {
   static void ReleaseFontFace(CKERenderer_FontFace* pFace);
   // Width in pixels of a GBK text drawn with the face.
   static int MeasureText(CKERenderer_FontFace* pFace, const std::string& strText);
+  // Width of the glyph box of one GBK character in the face: the bitmap's
+  // left offset plus its width, as the markup layout measures characters.
+  static int MeasureGlyphBox(CKERenderer_FontFace* pFace, const std::string& strChar);
   // Draws a GBK text laid out from (x, y) in root pixels, clipped to rcClip
   // unless bNoClip; bCentre centres it in rcClip instead.
   static void DrawText(CKERenderer_FontFace* pFace, const std::string& strText, int x, int y,

@@ -16,7 +16,9 @@ int CFaceGlyphWidths::Get(CKERenderer_FontFace* pFace, const char* pChar, int nB
   if (nBytes == 2) uCode = (uCode << 8) | static_cast<unsigned char>(pChar[1]);
   auto it = m_Widths.find(uCode);
   if (it != m_Widths.end()) return it->second;
-  const int nWidth = COrbDraw::MeasureText(pFace, std::string(pChar, nBytes));
+  const std::string strChar(pChar, nBytes);
+  const int nWidth = m_eMeasure == GLYPH_BOX ? COrbDraw::MeasureGlyphBox(pFace, strChar)
+                                             : COrbDraw::MeasureText(pFace, strChar);
   m_Widths.emplace(uCode, nWidth);
   return nWidth;
 }
