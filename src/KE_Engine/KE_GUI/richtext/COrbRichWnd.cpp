@@ -16,7 +16,6 @@ namespace {
 // Style bits of the text margins: horizontal 8 to 11, vertical 4 to 7.
 constexpr uint32_t kHorizontalMarginBits = 0x00000F00u;
 constexpr uint32_t kVerticalMarginBits = 0x000000F0u;
-constexpr int kWheelNotch = 120;
 
 }  // namespace
 
@@ -25,7 +24,44 @@ COrbRichWnd::COrbRichWnd() { m_RichText.SetMetrics(this); }
 void COrbRichWnd::OnCreate() {
   COrbWnd::OnCreate();
   m_fScrollY = 0.f;
+  const CWndProperty& prop = GetProperty();
+  m_ScrollBar.Create("", 0, std::max(0, prop.m_nWidth - kScrollBarWidth), 0, kScrollBarWidth,
+                     std::max(prop.m_nHeight, 2 * kScrollBarWidth), this);
+  m_ScrollBar.SetName("scrollbar");
+  StyleScrollBar();
+  m_ScrollBar.HideSilently();
   Relayout();
+}
+
+namespace {
+
+// Every look a scroll bar button has.
+constexpr int kButtonSets[] = {IMG_NORMAL, IMG_DISABLED, IMG_HOVER, IMG_PRESSED};
+
+void SetPlainSet(CImageSet* pSet, int nWidth, int nHeight, uint32_t uColour) {
+  if (!pSet) return;
+  pSet->Clear();
+  pSet->SetPiece(0, "", OrbRectF{0.f, 0.f, static_cast<float>(nWidth), static_cast<float>(nHeight)},
+                 0, 0, uColour, 0);
+}
+
+}  // namespace
+
+void COrbRichWnd::StyleScrollBar() {
+  const CWndProperty& bar = m_ScrollBar.GetProperty();
+  SetPlainSet(m_ScrollBar.GetImageSet({1, IMG_NORMAL}), bar.m_nWidth, bar.m_nHeight,
+              kScrollTrackColour);
+  SetPlainSet(m_ScrollBar.GetImageSet({1, IMG_DISABLED}), bar.m_nWidth, bar.m_nHeight,
+              kScrollTrackColour);
+  // The arrows are part of the track; the thumb is the one thing that shows.
+  for (COrbScrollBarButton* pButton : {m_ScrollBar.GetUpButton(), m_ScrollBar.GetDownButton()})
+    for (int nIndex : kButtonSets)
+      if (CImageSet* pSet = pButton->GetImageSet({1, nIndex})) pSet->Clear();
+  COrbScrollBarButton* pThumb = m_ScrollBar.GetThumb();
+  const CWndProperty& thumb = pThumb->GetProperty();
+  for (int nIndex : kButtonSets)
+    SetPlainSet(pThumb->GetImageSet({1, nIndex}), thumb.m_nWidth, thumb.m_nHeight,
+                kScrollThumbColour);
 }
 
 int COrbRichWnd::MarginX() const { return (GetStyle() & kHorizontalMarginBits) ? kMarginPixels : 0; }
@@ -65,13 +101,49 @@ void COrbRichWnd::Relayout() {
   m_RichText.SetWidth(nWidth);
   m_RichText.SetText(m_Buffer.Get());
   // A text taller than the window makes room for the scroll bar.
-  if (m_RichText.GetTextHeight() > prop.m_nHeight - 2 * MarginY() && nWidth > kScrollBarWidth) {
-    m_RichText.SetWidth(nWidth - kScrollBarWidth);
+  const int nBarWidth = m_ScrollBar.IsCreated() ? m_ScrollBar.GetProperty().m_nWidth : kScrollBarWidth;
+  if (m_RichText.GetTextHeight() > prop.m_nHeight - 2 * MarginY() && nWidth > nBarWidth) {
+    m_RichText.SetWidth(nWidth - nBarWidth);
     m_RichText.Relayout();
   }
   m_nLaidWidth = prop.m_nWidth;
   m_nLaidFontSize = FontSize();
   m_uLaidColour = prop.m_uTextColour[0];
+  UpdateScrollBar();
+}
+
+void COrbRichWnd::UpdateScrollBar() {
+  if (!m_ScrollBar.IsCreated()) {
+    SetScrollOffset(m_fScrollY);
+    return;
+  }
+  const OrbRect rc = GetRect();
+  const int nBarWidth = m_ScrollBar.GetProperty().m_nWidth;
+  const OrbRect rcBar{rc.right - MarginX() - nBarWidth, rc.top + MarginY(), rc.right - MarginX(),
+                      std::max(rc.top + MarginY() + 1, rc.bottom - MarginY())};
+  if (!(m_ScrollBar.GetRect() == rcBar)) {
+    m_ScrollBar.SetWndRect(rcBar);
+    // The arrows keep their sizes at both ends of the bar.
+    COrbScrollBarButton* pUp = m_ScrollBar.GetUpButton();
+    COrbScrollBarButton* pDown = m_ScrollBar.GetDownButton();
+    const CWndProperty& up = pUp->GetProperty();
+    const CWndProperty& down = pDown->GetProperty();
+    pUp->SetWndRect({rcBar.left, rcBar.top, rcBar.left + up.m_nWidth, rcBar.top + up.m_nHeight});
+    pDown->SetWndRect({rcBar.left, rcBar.bottom - down.m_nHeight, rcBar.left + down.m_nWidth,
+                       rcBar.bottom});
+  }
+  const int nPage = GetProperty().m_nHeight - 2 * MarginY();
+  m_ScrollBar.SetRange(static_cast<float>(std::max(m_RichText.GetTextHeight(), 1)));
+  m_ScrollBar.SetPage(static_cast<float>(std::max(nPage, 1)));
+  // An arrow moves the text by one row.
+  m_ScrollBar.SetStep(static_cast<float>(std::max(m_RichText.GetLayout().GetRowHeight(), 1)));
+  const bool bShow = m_RichText.GetTextHeight() > nPage;
+  if (bShow != m_ScrollBar.GetProperty().m_bVisible) {
+    if (bShow)
+      m_ScrollBar.ShowWnd(true);
+    else
+      m_ScrollBar.HideSilently();
+  }
   SetScrollOffset(m_fScrollY);
 }
 
@@ -95,6 +167,8 @@ void COrbRichWnd::SetScrollOffset(float fOffset) {
   const int nPage = GetProperty().m_nHeight - 2 * MarginY();
   const float fMax = static_cast<float>(std::max(0, m_RichText.GetTextHeight() - nPage));
   m_fScrollY = std::clamp(fOffset, 0.f, fMax);
+  if (m_ScrollBar.IsCreated() && m_ScrollBar.GetPos() != m_fScrollY)
+    m_ScrollBar.SetPos(m_fScrollY, false);
 }
 
 void COrbRichWnd::SetWndRect(const OrbRect& rc, bool bFlag) {
@@ -109,8 +183,10 @@ void COrbRichWnd::RenderText() {
   const OrbRect rc = GetRect();
   OrbRect rcText{rc.left + MarginX(), rc.top + MarginY(), rc.right - MarginX(), rc.bottom - MarginY()};
   if (GetStyle() & WS_ORB_CLIP_TO_PARENT && GetParent()) rcText = rcText.Intersect(GetParent()->GetRect());
+  // The scroll bar is a child and draws itself after the text.
+  if (m_ScrollBar.IsCreated() && m_ScrollBar.GetProperty().m_bVisible)
+    rcText.right = std::min(rcText.right, m_ScrollBar.GetProperty().m_nX);
   DrawRichText(rcText);
-  if (HasScrollBar()) DrawScrollBar(rcText);
 }
 
 void COrbRichWnd::DrawRichText(const OrbRect& rcClip) {
@@ -138,30 +214,48 @@ void COrbRichWnd::FillRect(int x, int y, int nWidth, int nHeight, uint32_t uColo
   COrbDraw::DrawQuad(rcDraw, nullptr, OrbRectF(), uColour, 4);
 }
 
-void COrbRichWnd::DrawScrollBar(const OrbRect& rcText) {
-  const int nPage = rcText.Height();
-  const int nRange = std::max(m_RichText.GetTextHeight(), 1);
-  const OrbRect rcTrack{rcText.right - kScrollBarWidth, rcText.top, rcText.right, rcText.bottom};
-  const int nThumb = std::max(kScrollBarWidth, nPage * nPage / nRange);
-  const int nTravel = std::max(0, nPage - nThumb);
-  const int nMaxScroll = std::max(1, nRange - nPage);
-  const int nThumbTop = rcTrack.top + static_cast<int>(nTravel * m_fScrollY / nMaxScroll + 0.5f);
-  const OrbRect rcThumb{rcTrack.left + 1, nThumbTop, rcTrack.right - 1, nThumbTop + nThumb};
-  // Pictures of the layout when given, plain fills otherwise.
-  if (!m_ScrollTrack.IsEmpty())
-    DrawImageSet(m_ScrollTrack, &rcTrack);
-  else
-    COrbDraw::DrawQuad(rcTrack, nullptr, OrbRectF(), kScrollTrackColour, 4);
-  if (!m_ScrollThumb.IsEmpty())
-    DrawImageSet(m_ScrollThumb, &rcThumb);
-  else
-    COrbDraw::DrawQuad(rcThumb, nullptr, OrbRectF(), kScrollThumbColour, 4);
+COrbWnd* COrbRichWnd::ScrollPartOf(int nKind) {
+  switch (nKind) {
+    case RICH_PART_SCROLL_BAR: return &m_ScrollBar;
+    case RICH_PART_SCROLL_UP: return m_ScrollBar.GetUpButton();
+    case RICH_PART_SCROLL_DOWN: return m_ScrollBar.GetDownButton();
+    case RICH_PART_SCROLL_THUMB: return m_ScrollBar.GetThumb();
+    default: return nullptr;
+  }
+}
+
+COrbWnd* COrbRichWnd::GetPart(int nKind) {
+  if (COrbWnd* pPart = ScrollPartOf(nKind)) return pPart;
+  return COrbWnd::GetPart(nKind);
 }
 
 CImageSet* COrbRichWnd::GetImageSet(const ImageSetKey& key) {
-  if (key.nKind == 1 && key.nIndex == IMG_RICH_SCROLL_TRACK) return &m_ScrollTrack;
-  if (key.nKind == 1 && key.nIndex == IMG_RICH_SCROLL_THUMB) return &m_ScrollThumb;
+  if (key.nKind == 1 && key.nIndex == IMG_RICH_SCROLL_TRACK)
+    return m_ScrollBar.GetImageSet({1, IMG_NORMAL});
+  if (key.nKind == 1 && key.nIndex == IMG_RICH_SCROLL_THUMB)
+    return m_ScrollBar.GetThumb()->GetImageSet({1, IMG_NORMAL});
+  if (COrbWnd* pPart = ScrollPartOf(key.nKind)) return pPart->GetImageSet({1, key.nIndex});
   return COrbWnd::GetImageSet(key);
+}
+
+void COrbRichWnd::SetTextColour(const ImageSetKey& key, uint32_t uArgb) {
+  if (COrbWnd* pPart = ScrollPartOf(key.nKind)) return pPart->SetTextColour({1, key.nIndex}, uArgb);
+  COrbWnd::SetTextColour(key, uArgb);
+}
+
+void COrbRichWnd::SetEdgeColour(const ImageSetKey& key, uint32_t uArgb) {
+  if (COrbWnd* pPart = ScrollPartOf(key.nKind)) return pPart->SetEdgeColour({1, key.nIndex}, uArgb);
+  COrbWnd::SetEdgeColour(key, uArgb);
+}
+
+// The bar reports every change of its position; the text follows it.
+intptr_t COrbRichWnd::OnNotify(COrbWnd* pSender, uint32_t uEvent, uintptr_t wParam,
+                               intptr_t lParam) {
+  if (pSender == &m_ScrollBar) {
+    if (uEvent == EV_SCROLL_CHANGED) SetScrollOffset(m_ScrollBar.GetPos());
+    return 0;
+  }
+  return COrbWnd::OnNotify(pSender, uEvent, wParam, lParam);
 }
 
 // ---- metrics ------------------------------------------------------------------
@@ -220,11 +314,9 @@ void COrbRichWnd::OnRButtonDown(unsigned, int x, int y) { OnClick(x, y, EV_RICH_
 
 bool COrbRichWnd::OnMouseWheel(unsigned, int nDelta, int, int) {
   if (!HasScrollBar()) return false;
-  // As the scroll bar does: a tenth of the page per notch, at least a pixel.
-  const int nPage = GetProperty().m_nHeight - 2 * MarginY();
-  const float fStep = static_cast<float>(std::max(nPage / 10, 1));
-  SetScrollOffset(m_fScrollY - fStep * static_cast<float>(nDelta) / kWheelNotch);
-  return true;
+  RelayoutIfStale();
+  // The scroll bar moves a tenth of the page per notch and reports back.
+  return m_ScrollBar.OnMouseWheel(0, nDelta, 0, 0);
 }
 
 }  // namespace OrbGui

@@ -1,7 +1,10 @@
 // A window showing rich text markup (COrbRichText): tooltips, message boxes
 // and result panes. The text is laid out for the window's width and font;
-// when it is taller than the window a scroll bar shows at the right edge and
-// the wheel scrolls. A click on a clickable atom sends the parent event 1537
+// when it is taller than the window its scroll bar (a COrbScrollBar child)
+// shows at the right edge and the wheel, the arrows and the thumb scroll.
+// Layouts style the bar as parts: part 2 is the bar (its track sets), parts
+// 3, 4 and 5 its up arrow, down arrow and thumb; keys {1, 16} and {1, 17}
+// name the track and the thumb's normal set as well. A click on a clickable atom sends the parent event 1537
 // (left) or 1539 (right) with the atom's record {id, id2, kind} as wParam and
 // (y << 16 | x) of the click inside the text as lParam. In append mode
 // AppendText adds to the end and keeps the newest line in view; the markup
@@ -11,6 +14,7 @@
 #include <cstddef>
 #include <string>
 
+#include "KE_GUI/controls/COrbScrollBar.h"
 #include "KE_GUI/core/COrbWnd.h"
 #include "KE_GUI/richtext/CFaceGlyphWidths.h"
 #include "KE_GUI/richtext/COrbRichText.h"
@@ -24,6 +28,14 @@ namespace OrbGui {
 enum RichWndImageSet : int {
   IMG_RICH_SCROLL_TRACK = 16,
   IMG_RICH_SCROLL_THUMB = 17,
+};
+
+// Parts of a rich window in a layout (GetPart, image set keys {part, index}).
+enum RichWndPart : int {
+  RICH_PART_SCROLL_BAR = 2,
+  RICH_PART_SCROLL_UP = 3,
+  RICH_PART_SCROLL_DOWN = 4,
+  RICH_PART_SCROLL_THUMB = 5,
 };
 
 class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMetrics {
@@ -45,6 +57,10 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
   const char* GetText() override;
   void SetText(const char* szText) override;
   CImageSet* GetImageSet(const ImageSetKey& key) override;
+  void SetTextColour(const ImageSetKey& key, uint32_t uArgb) override;
+  void SetEdgeColour(const ImageSetKey& key, uint32_t uArgb) override;
+  COrbWnd* GetPart(int nKind) override;
+  intptr_t OnNotify(COrbWnd* pSender, uint32_t uEvent, uintptr_t wParam, intptr_t lParam) override;
   void OnLButtonDown(unsigned uFlags, int x, int y) override;
   void OnRButtonDown(unsigned uFlags, int x, int y) override;
   void OnMouseMove(unsigned uFlags, int x, int y) override;
@@ -69,6 +85,7 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
   void SetSelectable(bool b) { m_bSelectable = b; }
 
   COrbRichText& GetRichText() { return m_RichText; }
+  COrbScrollBar& GetScrollBar() { return m_ScrollBar; }
   int GetTextHeight();
   bool HasScrollBar();
   float GetScrollOffset() const { return m_fScrollY; }
@@ -95,16 +112,21 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
   // The point of a click inside the text; false when outside it.
   OrbPoint ToTextPoint(int x, int y) const;
   void OnClick(int x, int y, uint32_t uEvent);
-  void DrawScrollBar(const OrbRect& rcClip);
+  // Gives the scroll bar its plain default look (layouts may replace it).
+  void StyleScrollBar();
+  // Places the bar at the right edge of the text area, shows it when the
+  // text is taller than the area, and hands it range, page and position.
+  void UpdateScrollBar();
+  // The scroll bar part of a key's part number, or null.
+  COrbWnd* ScrollPartOf(int nKind);
 
   COrbRichText m_RichText;
   CRichTextBuffer m_Buffer{kDefaultMaxLength};
-  CFaceGlyphWidths m_GlyphWidths;
+  CFaceGlyphWidths m_GlyphWidths{GLYPH_BOX};
   bool m_bAppendMode = false;
   bool m_bSelectable = false;
   bool m_bSelecting = false;
-  CImageSet m_ScrollTrack;
-  CImageSet m_ScrollThumb;
+  COrbScrollBar m_ScrollBar;
   SRichHitRecord m_LastHit;
   OrbPoint m_ptLastClick;
   float m_fScrollY = 0.f;

@@ -130,4 +130,74 @@ TEST_F(RichWndTest, ShiftExtendsASelection) {
   EXPECT_EQ(rich.GetRichText().GetSelectedText(), "bcd");
 }
 
+
+// ---- the scroll bar --------------------------------------------------------------
+
+std::string Lines(int n) {
+  std::string markup;
+  for (int i = 0; i < n; ++i) markup += "line#r";
+  return markup;
+}
+
+TEST_F(RichWndTest, ScrollBarShowsOnlyForATallText) {
+  MakeRich(300, 60);
+  COrbScrollBar& bar = rich.GetScrollBar();
+  ASSERT_TRUE(bar.IsCreated());
+  EXPECT_EQ(bar.GetParent(), &rich);
+  rich.SetText("short");
+  EXPECT_FALSE(bar.IsVisible());
+  rich.SetText(Lines(20).c_str());
+  EXPECT_TRUE(bar.IsVisible());
+  // At the right edge of the window, as tall as the window.
+  EXPECT_EQ(bar.GetRect(), (OrbRect{400 - COrbRichWnd::kScrollBarWidth, 50, 400, 110}));
+  EXPECT_FLOAT_EQ(bar.GetRange(), static_cast<float>(rich.GetTextHeight()));
+  EXPECT_FLOAT_EQ(bar.GetPage(), 60.f);
+  // The text makes room for it.
+  EXPECT_EQ(rich.GetRichText().GetWidth(), 300 - COrbRichWnd::kScrollBarWidth);
+  rich.SetText("short again");
+  EXPECT_FALSE(bar.IsVisible());
+}
+
+TEST_F(RichWndTest, ArrowsAndWheelOverTheBarScrollTheText) {
+  MakeRich(300, 60);
+  rich.SetText(Lines(20).c_str());
+  const int nRow = rich.GetRichText().GetLayout().GetRowHeight();
+  // The down arrow sits at the bottom of the bar: a click scrolls one row.
+  Mouse(platform::WM_LBUTTONDOWN, 396, 106, platform::MK_LBUTTON);
+  Mouse(platform::WM_LBUTTONUP, 396, 106);
+  EXPECT_FLOAT_EQ(rich.GetScrollOffset(), static_cast<float>(nRow));
+  // The wheel over the bar moves it a tenth of the page per notch.
+  Send(platform::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(-120)) << 16,
+       platform::MAKELPARAM(396, 80));
+  EXPECT_FLOAT_EQ(rich.GetScrollOffset(), static_cast<float>(nRow + 6));
+  // Scrolling the text moves the bar's position with it.
+  rich.SetScrollOffset(3.f);
+  EXPECT_FLOAT_EQ(rich.GetScrollBar().GetPos(), 3.f);
+  // The bar's events stay with the rich window.
+  EXPECT_TRUE(parent.events.empty());
+}
+
+TEST_F(RichWndTest, ScrollBarPartsTakeTheLayoutsImageSets) {
+  MakeRich(300, 60);
+  COrbScrollBar& bar = rich.GetScrollBar();
+  struct Case {
+    ImageSetKey key;
+    CImageSet* pExpected;
+  } cases[] = {
+      {{RICH_PART_SCROLL_BAR, IMG_NORMAL}, bar.GetImageSet({1, IMG_NORMAL})},
+      {{RICH_PART_SCROLL_UP, IMG_NORMAL}, bar.GetUpButton()->GetImageSet({1, IMG_NORMAL})},
+      {{RICH_PART_SCROLL_DOWN, IMG_DISABLED}, bar.GetDownButton()->GetImageSet({1, IMG_DISABLED})},
+      {{RICH_PART_SCROLL_THUMB, IMG_NORMAL}, bar.GetThumb()->GetImageSet({1, IMG_NORMAL})},
+      {{1, IMG_RICH_SCROLL_TRACK}, bar.GetImageSet({1, IMG_NORMAL})},
+      {{1, IMG_RICH_SCROLL_THUMB}, bar.GetThumb()->GetImageSet({1, IMG_NORMAL})},
+      {{1, IMG_NORMAL}, &rich.GetProperty().m_ImageNormal},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(c.pExpected, nullptr);
+    EXPECT_EQ(rich.GetImageSet(c.key), c.pExpected) << c.key.nKind << "," << c.key.nIndex;
+  }
+  EXPECT_EQ(rich.GetPart(RICH_PART_SCROLL_BAR), &bar);
+  EXPECT_EQ(rich.GetPart(RICH_PART_SCROLL_THUMB), bar.GetThumb());
+}
+
 }  // namespace
