@@ -5,6 +5,8 @@
 
 #include "KE_GUI/controls/COrbTickSource.h"
 #include "KE_GUI/core/COrbGUIManager.h"
+#include "KE_GUI/core/COrbRootWnd.h"
+#include "KE_GUI/core/CWndClassInfo.h"
 
 namespace OrbGui {
 
@@ -187,7 +189,61 @@ void COrbButton::OnUpdate() {
       OnHeld(m_Prop.m_nX + pt.x, m_Prop.m_nY + pt.y);
     }
   }
+  UpdateCursorWnd();
   COrbWnd::OnUpdate();
+}
+
+// ---- cursor window ---------------------------------------------------------------
+
+bool COrbButton::CreateCursorWnd(const char* szLayoutName) {
+  COrbGUIManager* pManager = GetManager();
+  if (!pManager || !pManager->GetRoot()) return false;
+  DestroyCursorWnd();
+  COrbWnd* pCursor = CWndClassInfo::Create("CCursorWnd");
+  if (!pCursor) return false;
+  if (pCursor->CreateFromLayout(szLayoutName, pManager->GetRoot()) != 0) {
+    delete pCursor;
+    return false;
+  }
+  pCursor->GetProperty().m_bAutoDelete = 1;
+  pCursor->SetStyle(pCursor->GetStyle() | WS_ORB_TOP_GROUP);
+  pCursor->BringToTop();
+  pCursor->HideSilently();
+  m_pCursorWnd = pCursor;
+  m_bCursorWnd = true;
+  return true;
+}
+
+COrbWnd* COrbButton::GetCursorWnd() {
+  COrbGUIManager* pManager = GetManager();
+  if (!m_bCursorWnd || !pManager || !pManager->IsLiveWnd(m_pCursorWnd)) return nullptr;
+  return m_pCursorWnd;
+}
+
+void COrbButton::UpdateCursorWnd() {
+  COrbWnd* pCursor = GetCursorWnd();
+  if (!pCursor) return;
+  if (IsEnabled() && IsHovered()) {
+    const OrbPoint pt = pCursor->GetMouseInWindow();
+    if (pt.x != 0 || pt.y != 0) pCursor->MoveBy(pt.x, pt.y);
+    if (!pCursor->GetProperty().m_bVisible) pCursor->ShowWnd(true);
+  } else if (pCursor->GetProperty().m_bVisible) {
+    pCursor->HideSilently();
+  }
+}
+
+void COrbButton::DestroyCursorWnd() {
+  if (COrbWnd* pCursor = GetCursorWnd()) {
+    pCursor->Destroy();
+    delete pCursor;
+  }
+  m_pCursorWnd = nullptr;
+  m_bCursorWnd = false;
+}
+
+void COrbButton::OnDestroy() {
+  DestroyCursorWnd();
+  COrbWnd::OnDestroy();
 }
 
 void COrbButton::OnHeld(int x, int y) {

@@ -49,11 +49,20 @@ class COrbButton : public COrbWnd {
   void SetOverlayUnder(bool b) { m_bOverlayUnder = b; }
   void SetCooldownLook(bool b) { m_bCooldownLook = b; }
   void SetNotifyWhenDisabled(bool b) { m_bNotifyWhenDisabled = b; }
+  // Builds the button's cursor window (a CCursorWnd) from the layout: a
+  // picture that follows the mouse, its top-left corner at the pointer,
+  // while the pointer is over the enabled button, above every plain window.
+  // False when the layout cannot be built; a second call replaces the first.
+  bool CreateCursorWnd(const char* szLayoutName);
+  // The cursor window while it exists, else null.
+  COrbWnd* GetCursorWnd();
+
   // Which look the last frame drew (for tests and tools): the image set index.
   int GetLastDrawnSet() const { return m_nLastDrawn; }
 
   // ---- base operations --------------------------------------------------
   void OnCreate() override;
+  void OnDestroy() override;
   void RenderBackground() override;
   void RenderText() override;
   void OnUpdate() override;
@@ -79,6 +88,9 @@ class COrbButton : public COrbWnd {
   // Events carry the absolute position of a window-relative point.
   intptr_t NotifyAt(uint32_t uEvent, int x, int y);
   void DrawSet(CImageSet* pSet, int nIndex);
+  // Shows the cursor window at the mouse while the button is hovered.
+  void UpdateCursorWnd();
+  void DestroyCursorWnd();
 
   CImageSet m_ImageHover;
   CImageSet m_ImagePressed;
