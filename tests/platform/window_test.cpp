@@ -361,7 +361,7 @@ int PlaceAndReport(const PlacementCase& c) {
   WindowHandle h = CreateWindow("KORUPLACEWND", "placement", WS_CAPTION | WS_SYSMENU, 100, 100,
                                 640, 520);
   if (!h) return 11;
-  SetWindowPos(h, 192, 124, 640, 520, c.bShowFirst ? SWP_SHOWWINDOW : 0);
+  SetWindowPos(h, 192, 124, 640, 520, c.bShowFirst ? unsigned(SWP_SHOWWINDOW) : 0u);
   std::unique_ptr<RenderDevice> device;
   if (c.bDevice) {
     std::string error;
