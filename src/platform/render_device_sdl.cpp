@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 
@@ -17,6 +20,52 @@ struct RenderTextureImpl {
   BlendMode blend = BlendMode::kAlpha;
 };
 
+// With KORU_FRAME_TRACE=1 in the environment a window's device writes to
+// stderr when it presents its first frame (wall-clock milliseconds since the
+// epoch, so a script can measure the time from start to the first picture)
+// and, when it goes, how many frames it presented and how long drawing and
+// presenting them took. Off-screen devices stay silent.
+struct FrameTrace {
+  using Clock = std::chrono::steady_clock;
+  bool enabled = false;
+  bool inFrame = false;
+  Clock::time_point frameStart;
+  long frames = 0;
+  double totalMs = 0;
+  double maxMs = 0;
+
+  static bool Requested() {
+    const char* value = std::getenv("KORU_FRAME_TRACE");
+    return value && std::strcmp(value, "1") == 0;
+  }
+  void FrameBegins() {
+    if (!enabled || inFrame) return;
+    inFrame = true;
+    frameStart = Clock::now();
+  }
+  void FramePresented() {
+    if (!enabled) return;
+    const double ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
+    if (inFrame) {
+      totalMs += ms;
+      maxMs = std::max(maxMs, ms);
+    }
+    inFrame = false;
+    if (frames++ == 0) {
+      const long long epochMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+      std::fprintf(stderr, "KORU_FRAME_TRACE first_present_epoch_ms=%lld\n", epochMs);
+    }
+  }
+  ~FrameTrace() {
+    if (!enabled || frames == 0) return;
+    std::fprintf(stderr, "KORU_FRAME_TRACE frames=%ld mean_ms=%.3f max_ms=%.3f\n", frames,
+                 totalMs / static_cast<double>(frames), maxMs);
+  }
+};
+
 struct RenderDeviceImpl {
   WindowHandle window = nullptr;  // null when off-screen
   SDL_Renderer* renderer = nullptr;
@@ -25,6 +74,7 @@ struct RenderDeviceImpl {
   std::list<RenderTextureImpl> textures;
   BlendMode drawBlend = BlendMode::kAlpha;
   bool drawBlendSet = false;
+  FrameTrace trace;
 
   // False once the window (and with it its renderer) is gone.
   bool Usable() const { return renderer && (!window || GetSdlWindow(window)); }
@@ -103,6 +153,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(WindowHandle hWnd, int width,
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  impl->trace.enabled = impl->surface == nullptr && FrameTrace::Requested();
   return std::unique_ptr<RenderDevice>(new RenderDevice(std::move(impl)));
 }
 
@@ -178,6 +229,7 @@ bool RenderDevice::SetTarget(RenderTexture target) {
 
 bool RenderDevice::Clear(uint32_t argb) {
   if (!m_impl->Usable()) return false;
+  m_impl->trace.FrameBegins();
   SDL_SetRenderDrawBlendMode(m_impl->renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(m_impl->renderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
                          argb >> 24);
@@ -227,6 +279,7 @@ void RenderDevice::Present() {
     return;
   }
   SDL_RenderPresent(m_impl->renderer);
+  m_impl->trace.FramePresented();
 }
 
 bool RenderDevice::ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>* pixels) {
