@@ -60,5 +60,9 @@ bool CNetChk_CommandSource::InitNew(CNetChk_CommandList& list) {
 }
 
 bool CNetChk_CommandSource::InitOld(CNetChk_CommandList& list) {
-  return CNetChk_OldCommandTable::Load(m_Config.m_strServerIP, m_Config.m_strServerName, list);
+  // The old table's commands pass the same rules as a downloaded list's; the
+  // rules are read here when the new configuration has not read them.
+  if (m_Cache.GetPolicy().GetRuleCount() == 0) m_Cache.LoadSettings();
+  return CNetChk_OldCommandTable::Load(m_Config.m_strServerIP, m_Config.m_strServerName,
+                                       m_Cache.GetPolicy(), list);
 }

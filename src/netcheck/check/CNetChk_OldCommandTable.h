@@ -5,12 +5,15 @@
 #include <string>
 
 #include "netcheck/check/CNetChk_CommandList.h"
+#include "netcheck/check/CNetChk_CommandPolicy.h"
 
 class CNetChk_OldCommandTable {
  public:
-  // Adds the rows of strSegment's network to list (their target file too);
-  // false with a log line and a kernel box when the table cannot be loaded or
-  // has no row for the network.
+  // Adds the rows of strSegment's network to list (their target file too).
+  // Each row's command must pass policy as a downloaded one must; a refused
+  // row is left out with a log line. False with a log line and a kernel box
+  // when the table cannot be loaded, has no row for the network or none of
+  // its rows may run.
   static bool Load(const std::string& strSegment, const std::string& strServerName,
-                   CNetChk_CommandList& list);
+                   const CNetChk_CommandPolicy& policy, CNetChk_CommandList& list);
 };

@@ -49,7 +49,7 @@ class DownloadTest : public ConfigFixture {
   void WriteOldTable() {
     WriteClientFile("data/config/sys/NetChkOption.csv",
                     platform::Utf8ToGbk(u8"机房网段,目标文件,命令类型,命令内容,命令描述\n"
-                                        u8"1.2.3,旧表.txt,0,ping -n 4 1.2.3.1,旧表命令\n"));
+                                        u8"1.2.3,旧表.txt,0,ping -c 4 1.2.3.1,旧表命令\n"));
   }
 
   LoopbackHttpServer server_;

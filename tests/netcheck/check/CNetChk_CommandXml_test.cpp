@@ -278,7 +278,7 @@ TEST_F(OldTableTest, TheShippedTableServesTheSampleSegment) {
 
 const char* const kTable =
     u8"机房网段,目标文件,命令类型,命令内容,命令描述,备注\n"
-    u8"10.20.30,电信一区.txt,0,ping -n 4 10.20.30.1,检测机房,x\n"
+    u8"10.20.30,电信一区.txt,0,ping -c 4 10.20.30.1,检测机房,x\n"
     u8"10.20.3,别的.txt,1,ping 10.20.3.1,别的机房,\n"
     u8"10.20.30,电信二区.txt,,tracert -d 10.20.30.1 > 电信二区.txt,路由,\n"
     u8"10.20.30,电信二区.txt,4294967298,ipconfig /all,地址,\n";
@@ -290,7 +290,7 @@ TEST_F(OldTableTest, SelectsTheRowsOfTheSegmentPrefix) {
   const auto& serial = mgr_.GetSerialCommands();
   ASSERT_EQ(3u, serial.size());
   EXPECT_EQ(0, serial[0].m_nType);
-  EXPECT_EQ("ping -n 4 10.20.30.1", serial[0].m_strContent);
+  EXPECT_EQ("ping -c 4 10.20.30.1", serial[0].m_strContent);
   EXPECT_EQ("检测机房", serial[0].m_strDescription);
   EXPECT_EQ(0, serial[1].m_nType);  // an empty cell
   EXPECT_EQ("tracert -d 10.20.30.1 > 电信二区.txt", serial[1].m_strContent);
@@ -324,6 +324,45 @@ TEST_F(OldTableTest, ShowsTheKernelBoxWhenNoRowMatches) {
                        c.prefix + "！"))
         << c.segment;
   }
+}
+
+// The old table is judged by the same command rules as a downloaded list.
+TEST_F(OldTableTest, LeavesOutTheRowsTheCommandRulesRefuse) {
+  const char* const refused[] = {
+      "ip netns exec x sh -c id",
+      "ip link set lo down",
+      "route del default",
+      "ping -f 10.20.30.1",
+      "ping -c 4 10.20.30.1; id",
+      "tracert -d 10.20.30.1 > /tmp/other.txt",
+      "dig -f /etc/shadow",
+  };
+  std::string table = u8"机房网段,目标文件,命令类型,命令内容,命令描述\n"
+                      u8"10.20.30,电信一区.txt,0,ping -c 4 10.20.30.1,检测机房\n";
+  for (const char* command : refused) table += std::string(u8"10.20.30,别的.txt,1,") + command + ",evil\n";
+  WriteTable(table);
+  config_.m_strServerIP = "10.20.30.40";
+
+  ASSERT_TRUE(mgr_.initOldCommandMgr());
+  ASSERT_EQ(1u, mgr_.GetSerialCommands().size());
+  EXPECT_EQ("ping -c 4 10.20.30.1", mgr_.GetSerialCommands()[0].m_strContent);
+  // A refused row names no target file either.
+  EXPECT_EQ("电信一区.txt", mgr_.GetTargetFileName());
+  for (const char* command : refused) {
+    EXPECT_TRUE(LogHas(std::string("命令\"") + command + "\"（evil）未通过安全检查")) << command;
+  }
+}
+
+TEST_F(OldTableTest, ShowsTheKernelBoxWhenEveryRowIsRefused) {
+  WriteTable(u8"机房网段,目标文件,命令类型,命令内容,命令描述\n"
+             u8"10.20.30,电信一区.txt,1,ip netns exec x sh -c id,evil\n");
+  config_.m_strServerIP = "10.20.30.40";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(mgr_.initOldCommandMgr());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find(u8"网络检测命令配置表加载失败!")) << err;
+  EXPECT_TRUE(mgr_.GetSerialCommands().empty());
+  EXPECT_TRUE(LogHas("没有可执行的命令"));
 }
 
 TEST_F(OldTableTest, ShowsTheKernelBoxWhenTheTableIsMissing) {
