@@ -28,8 +28,10 @@
 //  - Closing the window through the window manager (title-bar button, Alt+F4
 //    handled by the window manager) posts WM_CLOSE.
 //  - A double click of a class with CS_DBLCLKS arrives as WM_xBUTTONDBLCLK.
-//  - SIGINT and SIGTERM, once the main window exists, are turned into a posted
-//    WM_CLOSE of that window, so the program ends through its normal quit path.
+//  - The termination signals (quit_signal.h) are caught once the main window
+//    exists and turned into a posted WM_CLOSE of that window, so the program
+//    ends through its normal quit path; from then on they never end it on the
+//    spot, not even after the quit message.
 //
 // Does not reproduce: child windows, menus, the system menu, non-client
 // messages, WM_PAINT regions (the window is repainted by the program every

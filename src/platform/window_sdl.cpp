@@ -1,10 +1,8 @@
 #include "platform/window.h"
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -12,6 +10,7 @@
 
 #include "platform/charset.h"
 #include "platform/clock.h"
+#include "platform/quit_signal.h"
 #include "platform/window_keys.h"
 
 namespace platform {
@@ -47,42 +46,11 @@ struct WindowSystem {
   int mouseX = 0;
   int mouseY = 0;
   std::map<int, SDL_Cursor*> cursors;
-  int handledCloseSignals = 0;
-  bool signalsInstalled = false;
-  struct sigaction oldInt = {};
-  struct sigaction oldTerm = {};
 };
 
 WindowSystem& System() {
   static WindowSystem* system = new WindowSystem;  // lives until exit
   return *system;
-}
-
-volatile std::sig_atomic_t g_nCloseSignals = 0;
-
-void OnCloseSignal(int) { g_nCloseSignals = g_nCloseSignals + 1; }
-
-void InstallCloseSignals() {
-  WindowSystem& s = System();
-  if (s.signalsInstalled) return;
-  struct sigaction sa = {};
-  sa.sa_handler = OnCloseSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, &s.oldInt);
-  sigaction(SIGTERM, &sa, &s.oldTerm);
-  s.handledCloseSignals = g_nCloseSignals;
-  s.signalsInstalled = true;
-}
-
-// Once the main window is gone nothing could turn a signal into a close
-// request, so the signals get their previous handling back.
-void RestoreCloseSignals() {
-  WindowSystem& s = System();
-  if (!s.signalsInstalled) return;
-  sigaction(SIGINT, &s.oldInt, nullptr);
-  sigaction(SIGTERM, &s.oldTerm, nullptr);
-  s.signalsInstalled = false;
 }
 
 bool StartVideo() {
@@ -301,13 +269,12 @@ void TranslateEvent(const SDL_Event& e) {
   }
 }
 
-// A signal received since the last look becomes a close request.
+// A termination signal received since the last look becomes a close request
+// of the main window.
 void TakeCloseSignals() {
   WindowSystem& s = System();
-  const int signals = g_nCloseSignals;
-  if (signals == s.handledCloseSignals) return;
-  s.handledCloseSignals = signals;
-  if (Alive(s.mainWindow)) PostMessage(s.mainWindow, WM_CLOSE, 0, 0);
+  if (!Alive(s.mainWindow)) return;
+  if (TakeQuitSignal() != 0) PostMessage(s.mainWindow, WM_CLOSE, 0, 0);
 }
 
 // Translates the next waiting event of the window system; false when none
@@ -363,12 +330,7 @@ bool TakeQueued(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filter
       msg->message = WM_QUIT;
       msg->wParam = static_cast<uintptr_t>(s.quitCode);
       msg->time = GetTickCount();
-      if (remove) {
-        s.quitPending = false;
-        // The program is ending: a further signal gets its usual handling,
-        // so a shutdown that hangs can still be stopped.
-        RestoreCloseSignals();
-      }
+      if (remove) s.quitPending = false;
       return true;
     }
   }
@@ -438,7 +400,7 @@ WindowHandle CreateWindow(const char* classNameGbk, const char* titleGbk, uint32
   SDL_SetWindowData(sdl, "koru", w);
   if (!Alive(s.mainWindow)) {
     s.mainWindow = w;
-    InstallCloseSignals();
+    CatchQuitSignals();
   }
   SendMessage(w, WM_CREATE, 0, 0);
   if (style & WS_VISIBLE) ShowWindow(w, SW_SHOW);
@@ -461,7 +423,6 @@ bool DestroyWindow(WindowHandle hWnd) {
   }
   for (auto it = s.input.begin(); it != s.input.end();)
     it = it->hwnd == hWnd ? s.input.erase(it) : it + 1;
-  if (s.mainWindow == hWnd) RestoreCloseSignals();
   return true;
 }
 

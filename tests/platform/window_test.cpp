@@ -310,7 +310,7 @@ TEST_F(WindowTest, CloseDestroysAndStaleHandlesAreHarmless) {
 }
 
 TEST_F(WindowTest, TerminationSignalsBecomeACloseRequest) {
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
     std::raise(sig);
     MSG m;

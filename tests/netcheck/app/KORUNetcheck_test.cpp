@@ -61,8 +61,9 @@ class ClientFolder {
 
   // Starts the executable from the client folder; its standard error goes to
   // a file of its own.
+  // extraPath: a folder searched for programs before the usual ones.
   pid_t Start(const std::string& exe, const std::vector<std::string>& args,
-              const std::string& errName) {
+              const std::string& errName, const std::string& extraPath = "") {
     const std::string errPath = (dir_ / errName).string();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -73,6 +74,10 @@ class ClientFolder {
       dup2(out, 1);
       setenv("KORU_MSGBOX_ANSWER", "ok", 1);
       setenv("SDL_VIDEODRIVER", "dummy", 1);
+      if (!extraPath.empty()) {
+        const char* path = getenv("PATH");
+        setenv("PATH", (extraPath + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+      }
       std::vector<std::string> all{"./" + exe};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
@@ -246,6 +251,74 @@ TEST_F(KORUNetcheckTest, RunsHeadlessAndASignalClosesItNormally) {
       ASSERT_NE(std::string::npos, found) << platform::GbkToUtf8(line);
       at = found;
     }
+  }
+}
+
+// A process id still running (not ended, not a zombie waiting to be reaped).
+bool IsRunning(pid_t pid) {
+  const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
+         stat[close + 2] != 'X';
+}
+
+// The pid a file holds once it is written, 0 when it is not there in time.
+pid_t WaitForPidFile(const fs::path& path, int timeoutMs = 20000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::string text = ReadAll(path);
+    if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::atoi(text.c_str()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+// The check runs a command that starts a process in a session of its own and
+// waits; whichever termination signal ends the tool, it leaves by its quit
+// path and no process it started, nor that one, survives it.
+TEST_F(KORUNetcheckTest, ATerminationSignalEndsEveryDescendant) {
+  const char kScript[] =
+      "#!/bin/sh\n"
+      "here=$(dirname \"$0\")\n"
+      "setsid sh -c \"echo \\$\\$ > '$here/grandchild.pid'; exec sleep 300\" </dev/null >/dev/null 2>&1 &\n"
+      "echo $$ > \"$here/child.pid\"\n"
+      "exec sleep 300\n";
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    ClientFolder client;
+    client.AddExecutable(kTestExe);
+    client.AddData(kGoodIni);
+    const fs::path bin = client.Dir() / "bin";
+    fs::create_directories(bin);
+    WriteAll(bin / "koru_leave_orphan", kScript);
+    fs::permissions(bin / "koru_leave_orphan", fs::perms::owner_all);
+    // The command passes the rules as any command of the table must.
+    const fs::path sys = client.Dir() / "data" / "config" / "sys";
+    WriteAll(sys / "NetChkCommandRule.csv",
+             ReadAll(sys / "NetChkCommandRule.csv") + "\nkoru_leave_orphan,,,none,0,test\n");
+    WriteAll(sys / "NetChkOption.csv",
+             platform::Utf8ToGbk(u8"机房网段,目标文件,命令类型,命令内容,命令描述\n"
+                                 u8"127.0.0,本机机房.txt,1,koru_leave_orphan,留下进程\n"));
+
+    const pid_t pid = client.Start(kTestExe, kArgs, "stderr.txt", bin.string());
+    const pid_t grandchild = WaitForPidFile(bin / "grandchild.pid");
+    const pid_t child = WaitForPidFile(bin / "child.pid");
+    if (grandchild == 0 || child == 0) {
+      kill(pid, SIGKILL);
+      ClientFolder::Wait(pid);
+      SKIP_IF_GUARDED(client, "stderr.txt");
+      FAIL() << client.Stderr() << platform::GbkToUtf8(client.Log());
+    }
+    ASSERT_TRUE(IsRunning(grandchild));
+    ASSERT_NE(getsid(pid), getsid(grandchild));
+
+    kill(pid, sig);
+    EXPECT_EQ(0, ClientFolder::Wait(pid)) << client.Stderr();
+    EXPECT_FALSE(IsRunning(child));
+    EXPECT_FALSE(IsRunning(grandchild));
+    // Left behind by a failure, they would outlive the test.
+    if (IsRunning(child)) kill(child, SIGKILL);
+    if (IsRunning(grandchild)) kill(grandchild, SIGKILL);
   }
 }
 
