@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "support/RecordingDesktop.h"
 
 namespace {
 
@@ -37,6 +40,26 @@ TEST_F(KernelBoxTest, RetryWithoutDebuggerCarriesOn) {
   // The box takes GBK text and shows it in the console charset.
   KEKernal_ShowKernelBox("检查");
   EXPECT_EQ(u8"[KEKernal MessageBox] 检查\n", GetCapturedStderr());
+}
+
+TEST_F(KernelBoxTest, TheActiveWindowGetsItsFocusBackUnlessRetried) {
+  struct Case {
+    const char* szAnswer;
+    bool bShownAgain;
+  };
+  for (const Case& c : {Case{"ignore", true}, Case{"retry", false}}) {
+    SCOPED_TRACE(c.szAnswer);
+    setenv("KORU_MSGBOX_ANSWER", c.szAnswer, 1);
+    RecordingDesktop desktop;
+    // Never dereferenced: the desktop only hands it back.
+    desktop.m_hActive = reinterpret_cast<platform::WindowHandle>(0x1000);
+    CaptureStderr();
+    KEKernal_ShowKernelBox("text");
+    GetCapturedStderr();
+    EXPECT_EQ(c.bShownAgain ? std::vector<platform::WindowHandle>{desktop.m_hActive}
+                            : std::vector<platform::WindowHandle>{},
+              desktop.m_vecShown);
+  }
 }
 
 TEST_F(KernelBoxTest, AbortEndsTheProcessWithCodeThree) {
