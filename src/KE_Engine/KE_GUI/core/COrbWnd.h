@@ -294,6 +294,9 @@ class COrbWnd {
   bool GetKeyCapture() const { return m_bKeyCapture; }
   void SetKeyCapture(bool b) { m_bKeyCapture = b; }
   void SetAcceptInput(bool b) { m_bAcceptInput = b; }
+  // Text is drawn even where the window's look would hide it.
+  void SetForceShowText(bool b) { m_bForceShowText = b; }
+  bool GetForceShowText() const { return m_bForceShowText != 0; }
   bool GetUseFreeType() const { return m_bUseFreeType; }
   bool GetSkipRender() const { return m_bSkipRender; }
   void SetLayer(uint32_t uLayer) { m_Prop.m_uLayer = uLayer; }
