@@ -17,7 +17,10 @@ void SetLookColours(COrbWnd& ctrl, int nLook, uint32_t uText, uint32_t uEdge) {
 }
 
 void ApplyRecord(COrbWnd& ctrl, const CNetChk_CtrlFontRecord& record) {
-  ctrl.SetFont(record.m_strFontName.c_str(), record.m_byFontSize);
+  // The Hei and Kai names select the FreeType faces; without FreeType the
+  // font rule still records name and size.
+  if (!ctrl.SetFontFace(record.m_strFontName.c_str(), record.m_byFontSize))
+    ctrl.SetFont(record.m_strFontName.c_str(), record.m_byFontSize);
   ctrl.SetEdgeMode(record.m_byEdgeMode);
   SetLookColours(ctrl, OrbGui::IMG_NORMAL, record.m_uEnableColor, record.m_uEdgeColor);
   SetLookColours(ctrl, OrbGui::IMG_HOVER, record.m_uMouseOverColor, record.m_uEdgeColor);

@@ -78,6 +78,8 @@ TEST_F(CtrlFontApplierTest, RowsOfTheWindowSetFontColoursEdgeAndForceShow) {
 
   EXPECT_EQ("黑体", m_Label.GetProperty().m_strFontName);
   EXPECT_EQ(15, m_Label.GetProperty().m_nFontSize);
+  EXPECT_TRUE(m_Label.GetUseFreeType());  // the Hei face, so size 15 has a face
+  EXPECT_EQ(15, m_Label.GetProperty().m_nFontSizeUsed);
   EXPECT_EQ(1, m_Label.GetEdgeMode());
   EXPECT_TRUE(m_Label.GetForceShowText());
   EXPECT_EQ(0xFF112233u, m_Label.GetTextColour({1, OrbGui::IMG_NORMAL}));
