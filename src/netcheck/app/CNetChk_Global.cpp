@@ -10,6 +10,7 @@
 #include "netcheck/windows/CNetChkCommitWnd.h"
 #include "netcheck/windows/CNetChkGuiBindWnd.h"
 #include "netcheck/windows/CNetChkGuiTipWnd.h"
+#include "netcheck/windows/CNetChkMainWnd.h"
 #include "netcheck/windows/CNetChkMsgBox.h"
 #include "platform/window.h"
 
@@ -48,7 +49,7 @@ bool CNetChk_Global::Init(platform::WindowHandle hWnd, int nWidth, int nHeight) 
   CreateTipWindows();
   // The frame types every decoration window of the tool's layouts shares.
   OrbGui::CDecorateWnd::InitTemplates();
-  CreateToolForms(nullptr);
+  CreateToolForms(&CreateMainCheckWindow(nWidth, nHeight));
   m_UploadMgr.SetReportFileName(m_CommandMgr.GetTargetFileName());
   m_nActivityState = kChecking;
   return true;
@@ -75,6 +76,15 @@ void CNetChk_Global::ReleaseToolWindows() {
   m_pCommitWnd.reset();
   m_pGuiTipWnd.reset();
   m_pGuiBindWnd.reset();
+}
+
+// The main check window fills the client area and shows the check run.
+CNetChkMainWnd& CNetChk_Global::CreateMainCheckWindow(int nWidth, int nHeight) {
+  CNetChkMainWnd& mainWnd = CNetChkMainWnd::GetInstance(*this, *m_pGuiRoot);
+  mainWnd.Resize(nWidth, nHeight);
+  mainWnd.ShowWnd(true);
+  m_CommandMgr.SetCheckView(&mainWnd);
+  return mainWnd;
 }
 
 // The drawing device on the window and the 2D view over the client area.
@@ -121,6 +131,8 @@ void CNetChk_Global::DrawFrame() {
 
 void CNetChk_Global::Shutdown() {
   ReleaseToolWindows();
+  // The windows go with the GUI root; the engine must not show on them after.
+  m_CommandMgr.SetCheckView(nullptr);
   delete m_pGuiRoot;
   m_pGuiRoot = nullptr;
   delete m_pImeHandler;
@@ -137,6 +149,10 @@ void CNetChk_Global::StopCheck() { m_CommandMgr.StopAll(); }
 
 void CNetChk_Global::DestroyProgramWindow() {
   platform::SendMessage(m_hWnd, platform::WM_DESTROY, 0, 0);
+}
+
+void CNetChk_Global::ShowReportWindow() {
+  if (m_pCommitWnd) m_pCommitWnd->ShowWnd(true);
 }
 
 NetChkRunPosition CNetChk_Global::GetRunPosition() const {

@@ -21,6 +21,7 @@ class CKERenderer_RenderSystem;
 class CNetChkCommitWnd;
 class CNetChkGuiBindWnd;
 class CNetChkGuiTipWnd;
+class CNetChkMainWnd;
 class CNetChkMsgBox;
 namespace OrbGui {
 class COrbRootWnd;
@@ -48,6 +49,7 @@ class CNetChk_Global : public INetChkActivity, public INetChkToolHost {
   void StartUpload() override;
   void StopCheck() override;
   void DestroyProgramWindow() override;
+  void ShowReportWindow() override;
   NetChkRunPosition GetRunPosition() const override;
   CNetChk_Config& GetConfig() override { return m_Config; }
   const CNetChk_UtilResMgr& GetResources() const override { return m_UtilResMgr; }
@@ -76,6 +78,8 @@ class CNetChk_Global : public INetChkActivity, public INetChkToolHost {
   // uploader shows its outcome in them.
   void CreateToolForms(const OrbGui::COrbWnd* pMainWnd);
   void ReleaseToolWindows();
+  // The main check window, sized and shown, as the check engine's view.
+  CNetChkMainWnd& CreateMainCheckWindow(int nWidth, int nHeight);
 
   CNetChk_Config& m_Config;
   platform::WindowHandle m_hWnd = nullptr;

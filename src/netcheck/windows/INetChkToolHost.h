@@ -33,6 +33,8 @@ class INetChkToolHost {
   virtual void StartUpload() = 0;
   // Sends the destroy message to the program window, which ends the program.
   virtual void DestroyProgramWindow() = 0;
+  // Shows the report window over the main check window.
+  virtual void ShowReportWindow() = 0;
   virtual NetChkRunPosition GetRunPosition() const = 0;
 
   virtual CNetChk_Config& GetConfig() = 0;

@@ -28,6 +28,7 @@ class FakeToolHost : public INetChkToolHost {
   void StopCheck() override { ++m_nStopChecks; }
   void StartUpload() override { ++m_nUploads; }
   void DestroyProgramWindow() override { ++m_nDestroys; }
+  void ShowReportWindow() override { ++m_nReportWindowShows; }
   NetChkRunPosition GetRunPosition() const override { return m_Position; }
   CNetChk_Config& GetConfig() override { return m_Config; }
   const CNetChk_UtilResMgr& GetResources() const override { return m_Resources; }
@@ -42,6 +43,7 @@ class FakeToolHost : public INetChkToolHost {
   int m_nStopChecks = 0;
   int m_nUploads = 0;
   int m_nDestroys = 0;
+  int m_nReportWindowShows = 0;
   NetChkRunPosition m_Position;
   CNetChk_Config m_Config;
   CNetChk_UtilResMgr m_Resources;
