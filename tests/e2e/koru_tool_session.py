@@ -1,0 +1,307 @@
+"""Runs the real tool from a copy of the assembled client folder under a
+virtual X server, with the stand-ins of the outside servers on free loopback
+ports, and drives it as a player would: xdotool clicks on the controls at the
+positions the compiled layouts give, screenshots with ImageMagick, and the
+tool's own log.
+
+Used by the end-to-end tests and by scripts/screenshots. Everything it starts
+talks to 127.0.0.1 only: the command list it serves runs loopback commands.
+"""
+
+import fcntl
+import glob
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+# The tool refuses a second copy of itself, so every run of the real
+# executable on this machine takes turns through this lock.
+TOOL_LOCK = "/tmp/koru_netcheck_itest.lock"
+
+LAUNCHER_ARGS = ["koru_player", "一区", "127.0.0.1", "电信大区"]
+
+# Loopback only; the serial ping is long enough to stop the run during it.
+LOOPBACK_COMMANDS = """<?xml version="1.0"?>
+<NetCheck>
+  <Config>
+    <UseOld>0</UseOld>
+    <ShowAdvice>1</ShowAdvice>
+  </Config>
+  <Commands>
+    <Command type="4" value="ping -c 4 -i 0.2 -W 1 #IP#" tips="正在检测到游戏服务器机房的连接"/>
+    <Command type="4" value="ping -c 4 -i 0.2 -W 1 127.0.0.1" tips="正在检测本机网络协议"/>
+    <Command type="5" value="ping -c 4 -i 0.2 -W 1 127.0.0.1" tips="正在检测到公共网络的连接"/>
+    <Command type="5" value="ping -c 4 -i 0.2 -W 1 #IP#" tips="正在检测到备用公共网络的连接"/>
+    <Command type="1" value="ip route" tips="正在读取本机路由表"/>
+    <Command type="0" value="ping -c 12 -i 0.5 -W 1 #IP#" tips="正在复查到游戏服务器的延迟"/>
+    <Command type="2" value="tracepath -n -m 2 #IP# > #FILE#" tips="正在跟踪到游戏服务器的路由"/>
+    <Command type="1" value="ip -brief address" tips="正在读取本机网络地址"/>
+  </Commands>
+</NetCheck>
+"""
+
+RUN_DONE = "批处理全部执行完成"
+INIT_DONE = "Init KORUNetcheck：应用程序初始化结束"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def run(args, **kw):
+    return subprocess.run(args, check=True, stdout=subprocess.PIPE, text=True, **kw).stdout
+
+
+class Rect:
+    def __init__(self, x, y, w, h):
+        self.x, self.y, self.w, self.h = x, y, w, h
+
+    def centre(self):
+        return self.x + self.w // 2, self.y + self.h // 2
+
+    def moved(self, dx, dy):
+        return Rect(self.x + dx, self.y + dy, self.w, self.h)
+
+    def __repr__(self):
+        return "Rect(%d, %d, %d, %d)" % (self.x, self.y, self.w, self.h)
+
+
+def parse_layout_rects(text):
+    """{name: Rect} of a printed layout: the window itself under "" and its
+    children relative to it, as the layout places them."""
+    rects, current = {}, ""
+    for line in text.splitlines():
+        line = line.strip()
+        m = re.match(r'child "(.*)"', line)
+        if m:
+            current = m.group(1)
+            continue
+        m = re.match(r"rect (-?\d+) (-?\d+) (\d+) (\d+)", line)
+        if m and current not in rects:
+            rects[current] = Rect(*map(int, m.groups()))
+    return rects
+
+
+class ToolSession:
+    def __init__(self, build_dir, commands=LOOPBACK_COMMANDS, accounts="koru_player",
+                 screen="1024x768x24"):
+        self.build_dir = os.path.abspath(build_dir)
+        self.source_dir = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+        client = os.path.join(self.build_dir, "client")
+        if not os.path.exists(os.path.join(client, "KORUNetcheck")):
+            raise RuntimeError("no assembled client folder in %s (run scripts/assemble-client)" % client)
+        self.procs = []
+        self.tool = None
+        self.tag = uuid.uuid4().hex
+        self.lock = open(TOOL_LOCK, "a+")
+        fcntl.flock(self.lock, fcntl.LOCK_EX)
+        self.tmp = tempfile.mkdtemp(prefix="koru_e2e_")
+        self.client = os.path.join(self.tmp, "client")
+        shutil.copytree(client, self.client, ignore=shutil.ignore_patterns(
+            "screenshot.png", "platform_reports", "*.log"))
+        for sub in ("data/log", "checklist"):
+            os.makedirs(os.path.join(self.client, sub), exist_ok=True)
+        self.reports = os.path.join(self.tmp, "platform_reports")
+        self._start_servers(commands, accounts)
+        self._start_display(screen)
+
+    # ---- set-up -----------------------------------------------------------
+    def _start_servers(self, commands, accounts):
+        operator_port, platform_port = free_port(), free_port()
+        with open(os.path.join(self.client, "patch", "update_url.xml"), "w") as f:
+            f.write('<?xml version="1.0"?>\n<update>\n  <net_check>http://127.0.0.1:%d/net_check.xml'
+                    '</net_check>\n</update>\n' % operator_port)
+        ini_path = os.path.join(self.client, "data", "netcheck.ini")
+        with open(ini_path, "rb") as f:
+            ini = f.read()
+        ini = re.sub(rb"Port=\d+", b"Port=%d" % platform_port, ini)
+        ini = re.sub(rb"127\.0\.0\.1:\d+", b"127.0.0.1:%d" % platform_port, ini)
+        with open(ini_path, "wb") as f:
+            f.write(ini)
+        site = os.path.join(self.tmp, "operator_site")
+        os.makedirs(site)
+        plain = os.path.join(self.tmp, "net_check.plain.xml")
+        with open(plain, "wb") as f:
+            f.write(commands.encode("gbk"))
+        cached = os.path.join(self.client, "net_check.xml")
+        run([os.path.join(self.build_dir, "netchk_crypt"), "encrypt", plain, cached, "--ini", ini_path])
+        shutil.copy(cached, os.path.join(site, "net_check.xml"))
+        tools = os.path.join(self.source_dir, "tools")
+        self._spawn([sys.executable, os.path.join(tools, "operator_server", "operator_server.py"),
+                     "--dir", site, "--port", str(operator_port)])
+        self._spawn([sys.executable, os.path.join(tools, "platform_server", "platform_server.py"),
+                     "--port", str(platform_port), "--page", "/netcheck/report.asp",
+                     "--out", self.reports, "--accounts", accounts])
+        for port in (operator_port, platform_port):
+            self._wait_port(port)
+
+    def _start_display(self, screen):
+        read_fd, write_fd = os.pipe()
+        self._spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
+                    pass_fds=(write_fd,))
+        os.close(write_fd)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read_fd)
+        self.display = ":" + number.decode().strip()
+
+    def _spawn(self, args, **kw):
+        proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True, **kw)
+        self.procs.append(proc)
+        return proc
+
+    @staticmethod
+    def _wait_port(port, timeout=10):
+        end = time.time() + timeout
+        while time.time() < end:
+            try:
+                with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+                    return
+            except OSError:
+                time.sleep(0.1)
+        raise RuntimeError("no stand-in listening on port %d" % port)
+
+    def env(self):
+        env = dict(os.environ)
+        env.update(DISPLAY=self.display, KORU_MSGBOX_ANSWER="ignore", KORU_E2E_TAG=self.tag)
+        env.pop("SDL_VIDEODRIVER", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    # ---- the tool -----------------------------------------------------------
+    def start_tool(self, args=LAUNCHER_ARGS):
+        self.tool_stderr = open(os.path.join(self.tmp, "tool_stderr.txt"), "w")
+        self.tool = subprocess.Popen(["./KORUNetcheck"] + list(args), cwd=self.client, env=self.env(),
+                                     stdout=self.tool_stderr, stderr=self.tool_stderr)
+        self.window = self._find_window()
+        geometry = run(["xdotool", "getwindowgeometry", "--shell", self.window], env=self.env())
+        values = dict(line.split("=", 1) for line in geometry.split())
+        self.origin = (int(values["X"]), int(values["Y"]))
+        # The window shows before the GUI is built; wait for the first frames.
+        self.wait_log(INIT_DONE, timeout=60)
+        time.sleep(0.5)
+        return self.tool
+
+    def _find_window(self, timeout=20):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.tool.poll() is not None:
+                raise RuntimeError("the tool ended with %s before showing a window" % self.tool.returncode)
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.tool.pid)],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                   env=self.env()).stdout.split()
+            if found:
+                return found[0]
+            time.sleep(0.2)
+        raise RuntimeError("no window of the tool within %d s" % timeout)
+
+    def layout(self, name):
+        path = os.path.join(self.client, "data", "interface", "netchkroot.%s.auc" % name)
+        return parse_layout_rects(run([os.path.join(self.build_dir, "layout_dump"), path]))
+
+    def screen_rect(self, layout_name, child, window_at=(0, 0)):
+        """A child's rectangle on the screen, for a window placed at window_at in
+        the client area."""
+        rect = self.layout(layout_name)[child]
+        return rect.moved(self.origin[0] + window_at[0], self.origin[1] + window_at[1])
+
+    def click(self, layout_name, child, window_at=(0, 0)):
+        x, y = self.screen_rect(layout_name, child, window_at).centre()
+        run(["xdotool", "mousemove", "--sync", str(x), str(y)], env=self.env())
+        time.sleep(0.15)  # a few frames see the hover first
+        run(["xdotool", "click", "1"], env=self.env())
+        time.sleep(0.15)
+
+    def log_text(self):
+        text = b""
+        for path in glob.glob(os.path.join(self.client, "data", "log", "*_%d.log" % self.tool.pid)):
+            with open(path, "rb") as f:
+                text += f.read()
+        return text.decode("gbk", errors="replace")
+
+    def wait_log(self, text, timeout=90, count=1):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.log_text().count(text) >= count:
+                return
+            if self.tool.poll() is not None:
+                break
+            time.sleep(0.25)
+        raise AssertionError("log line %r (%d times) not seen within %d s; log:\n%s"
+                             % (text, count, timeout, self.log_text()[-3000:]))
+
+    def wait_exit(self, timeout=20):
+        return self.tool.wait(timeout)
+
+    def tagged_processes(self):
+        """Processes still carrying this session's tag: the tool and anything
+        it started, whatever session they moved to."""
+        left = []
+        for environ in glob.glob("/proc/[0-9]*/environ"):
+            try:
+                with open(environ, "rb") as f:
+                    if ("KORU_E2E_TAG=" + self.tag).encode() in f.read().split(b"\0"):
+                        left.append(int(environ.split("/")[2]))
+            except OSError:
+                pass
+        return left
+
+    # ---- pictures -----------------------------------------------------------
+    def screenshot(self, path, whole_screen=False):
+        target = "root" if whole_screen else self.window
+        run(["import", "-window", target, path], env=self.env())
+        return path
+
+    @staticmethod
+    def region(png, rect):
+        """(darkest grey 0..1, mean colour (r, g, b) 0..255) of a rectangle of a
+        picture, in the picture's own pixels."""
+        crop = "%dx%d+%d+%d" % (rect.w, rect.h, rect.x, rect.y)
+        darkest = float(run(["convert", png, "-crop", crop, "+repage", "-colorspace", "Gray",
+                             "-format", "%[fx:minima]", "info:"]))
+        mean = run(["convert", png, "-crop", crop, "+repage", "-scale", "1x1!", "-format",
+                    "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"])
+        return darkest, tuple(int(v) for v in mean.split())
+
+    def close(self):
+        if self.tool and self.tool.poll() is None:
+            self.tool.send_signal(signal.SIGTERM)
+            try:
+                self.tool.wait(10)
+            except subprocess.TimeoutExpired:
+                self.tool.kill()
+                self.tool.wait()
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                os.killpg(proc.pid, signal.SIGTERM)
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                    proc.wait()
+        if os.environ.get("KORU_E2E_KEEP"):
+            print("kept: %s" % self.tmp)
+        else:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+        fcntl.flock(self.lock, fcntl.LOCK_UN)
+        self.lock.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

@@ -1,0 +1,115 @@
+"""End-to-end cases of the main check window: the real tool under a virtual X
+server, driven with mouse clicks where the compiled layout puts its buttons.
+
+    main_window_e2e.py <build dir> <case>
+
+Cases: run_to_end, stop_and_recheck, close_button.
+"""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from koru_tool_session import RUN_DONE, ToolSession  # noqa: E402
+
+MAIN = "NetChkMainWnd"
+STOPPED_BY_PLAYER = "玩家手动终止检测"
+RECHECK = "玩家重新检测了！！"
+CLOSE = "玩家点关闭按钮退出工具！"
+ACCENT_BUTTON = "accent"
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def window_rect(session, child):
+    """A child's rectangle in the pixels of a screenshot of the tool's window."""
+    return session.layout(MAIN)[child]
+
+
+def has_text(session, png, child):
+    darkest, _ = session.region(png, window_rect(session, child))
+    return darkest < 0.5
+
+
+def button_look(session, png, child):
+    """'accent' for the blue primary look, 'grey' for the disabled look."""
+    _, (r, g, b) = session.region(png, window_rect(session, child))
+    return ACCENT_BUTTON if b > r + 60 else "grey"
+
+
+def assert_finished(session, png):
+    check(has_text(session, png, "CheckResultWnd"), "no verdict shown after the run")
+    check(has_text(session, png, "RepairSuggestWnd"), "no repair advice shown after the run")
+    check(button_look(session, png, "UploadRptBtn") == ACCENT_BUTTON,
+          "the upload button is not enabled after the run")
+
+
+def case_run_to_end(session):
+    session.start_tool()
+    time.sleep(1.5)
+    during = session.screenshot(os.path.join(session.tmp, "during.png"))
+    check(button_look(session, during, "UploadRptBtn") != ACCENT_BUTTON,
+          "the upload button is enabled while the check runs")
+    check(not has_text(session, during, "CheckResultWnd"), "a verdict shows while the check runs")
+    session.wait_log(RUN_DONE)
+    time.sleep(1.0)
+    assert_finished(session, session.screenshot(os.path.join(session.tmp, "after.png")))
+
+
+def case_stop_and_recheck(session):
+    session.start_tool()
+    # Stop during the long serial ping.
+    session.wait_log("ping -c 12", timeout=60)
+    session.click(MAIN, "StopchkBtn")
+    session.wait_log(STOPPED_BY_PLAYER, timeout=10)
+    time.sleep(0.5)
+    stopped = session.screenshot(os.path.join(session.tmp, "stopped.png"))
+    check(not has_text(session, stopped, "CheckResultWnd"), "a verdict shows after the stop")
+    check(button_look(session, stopped, "UploadRptBtn") != ACCENT_BUTTON,
+          "the upload button is enabled after a stop")
+    check(RUN_DONE not in session.log_text(), "the run went on to its end after the stop")
+    # Check again: the same place now holds the check-again button.
+    session.click(MAIN, "RechkBtn")
+    session.wait_log(RECHECK, timeout=10)
+    session.wait_log(RUN_DONE, timeout=90)
+    time.sleep(1.0)
+    assert_finished(session, session.screenshot(os.path.join(session.tmp, "after.png")))
+
+
+def case_close_button(session):
+    session.start_tool()
+    session.wait_log("ping -c 4", timeout=60)  # commands are running
+    session.click(MAIN, "CloseBtn")
+    code = session.wait_exit(20)
+    check(code == 0, "exit code %s after the close button" % code)
+    check(CLOSE in session.log_text(), "no close line in the log")
+    time.sleep(0.5)
+    left = session.tagged_processes()
+    check(not left, "processes left after the tool ended: %s" % left)
+
+
+CASES = {
+    "run_to_end": case_run_to_end,
+    "stop_and_recheck": case_stop_and_recheck,
+    "close_button": case_close_button,
+}
+
+
+def main():
+    build_dir, name = sys.argv[1], sys.argv[2]
+    with ToolSession(build_dir) as session:
+        try:
+            CASES[name](session)
+        except Exception:
+            print("tool output:\n" + open(os.path.join(session.tmp, "tool_stderr.txt")).read()
+                  if os.path.exists(os.path.join(session.tmp, "tool_stderr.txt")) else "")
+            raise
+    print("%s: passed" % name)
+
+
+if __name__ == "__main__":
+    main()
