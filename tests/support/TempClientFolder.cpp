@@ -9,11 +9,11 @@ TempClientFolder::TempClientFolder(const char* szLogName)
                             "client/data/config/gui"})
     m_Folder.MakeFolders(szDir);
   m_Folder.Enter("client/data");
-  CKEKernal_Log::Get().ResetFileForTest();
+  CKEKernal_Log::Get().CloseFile();
   CKEKernal_Log::Get().Configure(szLogName);
 }
 
-TempClientFolder::~TempClientFolder() { CKEKernal_Log::Get().ResetFileForTest(); }
+TempClientFolder::~TempClientFolder() { CKEKernal_Log::Get().CloseFile(); }
 
 void TempClientFolder::WriteClientFile(const std::string& strRelative,
                                        const std::string& strBytes) const {

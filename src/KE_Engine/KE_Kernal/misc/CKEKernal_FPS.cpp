@@ -2,7 +2,6 @@
 
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Kernal/misc/KEKernal_MessageBox.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -34,10 +33,7 @@ void CKEKernal_FPS::Step() {
     const double request = m_nDelayPerFrame - pass;
     if (request < 10001.0) {
       const uint32_t uSleepMs = static_cast<uint32_t>(static_cast<int>(request));
-      if (m_pfnSleep)
-        m_pfnSleep(uSleepMs);
-      else
-        platform::Sleep(uSleepMs);
+      m_pfnSleep(uSleepMs);
     }
     const double sleep = m_Timer.GetElapsedSeconds(true) * 1000.0;
     m_nTotalPassMS += sleep;

@@ -3,18 +3,19 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
+
 class CKEKernal_Timer {
  public:
-  CKEKernal_Timer();
+  using TickSource = int64_t (*)();
+
+  // Starts measuring on the given clock, the system time unless told.
+  explicit CKEKernal_Timer(TickSource pfnTicks = platform::GetSystemTimeTicks);
   // Seconds since the previous query (or construction); restarts the
   // measurement when bRestart is set.
   double GetElapsedSeconds(bool bRestart = true);
 
-  // Tests replace the tick source; null restores the system time.
-  void SetTickSourceForTest(int64_t (*pfnTicks)());
-
  private:
-  int64_t Now() const;
-  int64_t m_nStartTicks = 0;
-  int64_t (*m_pfnTicks)() = nullptr;
+  TickSource m_pfnTicks;
+  int64_t m_nStartTicks;
 };

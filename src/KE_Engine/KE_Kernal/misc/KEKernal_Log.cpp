@@ -37,7 +37,10 @@ CKEKernal_Log& CKEKernal_Log::Get() {
   return *log;
 }
 
-CKEKernal_Log::CKEKernal_Log() { m_szLine[0] = '\0'; }
+CKEKernal_Log::CKEKernal_Log(TimeSource pfnNow, ProcessIdSource pfnProcessId)
+    : m_pfnNow(pfnNow), m_pfnProcessId(pfnProcessId) {
+  m_szLine[0] = '\0';
+}
 
 void CKEKernal_Log::Configure(const char* szName) {
   boost::mutex::scoped_lock lock(m_Mutex);
@@ -49,12 +52,7 @@ void CKEKernal_Log::Configure(const char* szName) {
 void CKEKernal_Log::SetFileLevel(int nLevel) { m_nFileLevel = nLevel; }
 void CKEKernal_Log::SetDisplayLevel(int nLevel) { m_nDisplayLevel = nLevel; }
 
-void CKEKernal_Log::SetTimeSource(platform::LocalTime (*pfnNow)()) {
-  boost::mutex::scoped_lock lock(m_Mutex);
-  m_pfnNow = pfnNow;
-}
-
-void CKEKernal_Log::ResetFileForTest() {
+void CKEKernal_Log::CloseFile() {
   boost::mutex::scoped_lock lock(m_Mutex);
   if (m_fFile) std::fclose(m_fFile);
   m_fFile = nullptr;
@@ -67,7 +65,7 @@ int CKEKernal_Log::Write(int nLevel, int nModule, const char* szFormat, va_list 
   if (nLevel < m_nFileLevel && nLevel < m_nDisplayLevel) return 0;
 
   boost::mutex::scoped_lock lock(m_Mutex);
-  const platform::LocalTime now = m_pfnNow ? m_pfnNow() : platform::GetLocalTime();
+  const platform::LocalTime now = m_pfnNow();
   int length = std::snprintf(m_szLine, kLineBufferSize, "[%02d/%02d/%02d %02d:%02d:%02d]",
                              now.month, now.day, now.year - 2000, now.hour, now.minute,
                              now.second);
@@ -103,7 +101,7 @@ void CKEKernal_Log::OpenFileForHour(const platform::LocalTime& now) {
     return;
   m_nFileHour = now.hour;
   char path[512];
-  unsigned pid = m_uPidOverride ? m_uPidOverride : platform::GetCurrentProcessId();
+  const unsigned pid = m_pfnProcessId();
   std::snprintf(path, sizeof path, ".\\log\\%s_%02d_%02d(%02d_%02d_%02d)_%u.log",
                 m_strName.c_str(), now.month, now.day, now.hour, now.minute, now.second, pid);
   if (m_fFile) std::fclose(m_fFile);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -42,8 +43,18 @@ class CKEKernal_Log {
   static constexpr int kLineCut = 8188;  // a line never grows past this byte
   static constexpr int kMaxNameLength = 20;
 
-  // The process-wide log, created on first use.
+  using TimeSource = platform::LocalTime (*)();
+  using ProcessIdSource = uint32_t (*)();
+
+  // The process-wide log, created on first use on the system's clock and
+  // process id.
   static CKEKernal_Log& Get();
+
+  // A log stamping its lines with the given clock and naming its files after
+  // the given process id.
+  explicit CKEKernal_Log(TimeSource pfnNow = platform::GetLocalTime,
+                         ProcessIdSource pfnProcessId = platform::GetCurrentProcessId);
+  ~CKEKernal_Log() { CloseFile(); }
 
   // Start-up configuration: the file name's first part, file level 0 and
   // display level 4.
@@ -67,18 +78,14 @@ class CKEKernal_Log {
   // waits for a thread that faulted while holding it.
   boost::mutex& GetMutex() { return m_Mutex; }
 
-  // Tests replace the clock and the process id; null restores the real ones.
-  void SetTimeSource(platform::LocalTime (*pfnNow)());
-  void SetProcessIdForTest(unsigned uPid) { m_uPidOverride = uPid; }
-  // Closes the file and forgets its hour, so the next line opens a new one.
-  void ResetFileForTest();
+  // Closes the file and forgets its hour, so the next line opens a new one
+  // (in the current directory of that moment).
+  void CloseFile();
 
   CKEKernal_Log(const CKEKernal_Log&) = delete;
   CKEKernal_Log& operator=(const CKEKernal_Log&) = delete;
 
  private:
-  CKEKernal_Log();
-
   void WriteLine(int nLevel, int nLength, const platform::LocalTime& now);
   void OpenFileForHour(const platform::LocalTime& now);
 
@@ -91,8 +98,8 @@ class CKEKernal_Log {
   char m_szLine[kLineBufferSize];
 
   std::string m_strFilePath;
-  platform::LocalTime (*m_pfnNow)() = nullptr;
-  unsigned m_uPidOverride = 0;
+  TimeSource m_pfnNow;
+  ProcessIdSource m_pfnProcessId;
 };
 
 // The one writing call of the program.

@@ -322,10 +322,10 @@ class CrashLogWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory("log");
-    log_.ResetFileForTest();
+    log_.CloseFile();
     log_.Configure("CrashWriter");
   }
-  void TearDown() override { log_.ResetFileForTest(); }
+  void TearDown() override { log_.CloseFile(); }
 
   std::string LogText() {
     for (const auto& entry : fs::directory_iterator("log")) return ReadFile(entry.path());

@@ -28,14 +28,10 @@ class FPSTest : public ::testing::Test {
   void SetUp() override {
     g_nTicks = 1000000000;
     g_vecSleeps.clear();
-    UseFakeClock(fps_);
+    fps_ = CKEKernal_FPS(FakeTicks, FakeSleep);  // measures from the reset clock
   }
   // The limiter measures the fake clock and sleeps on it.
-  static void UseFakeClock(CKEKernal_FPS& fps) {
-    fps.m_Timer.SetTickSourceForTest(FakeTicks);
-    fps.SetSleepForTest(FakeSleep);
-  }
-  CKEKernal_FPS fps_;
+  CKEKernal_FPS fps_{FakeTicks, FakeSleep};
 };
 
 TEST_F(FPSTest, SleepsTheRestOfAShortFrameOnly) {
@@ -53,8 +49,7 @@ TEST_F(FPSTest, SleepsTheRestOfAShortFrameOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dWorkMs);
-    CKEKernal_FPS fps;
-    UseFakeClock(fps);
+    CKEKernal_FPS fps(FakeTicks, FakeSleep);
     g_vecSleeps.clear();
     Work(c.dWorkMs);
     fps.Step();
@@ -109,8 +104,7 @@ TEST_F(FPSTest, OnlyRequestsAbove10000MsAreSkipped) {
   const Case cases[] = {{33.0 - 10000.5, {10000}}, {33.0 - 10001.0, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dPassMs);
-    CKEKernal_FPS fps;
-    UseFakeClock(fps);
+    CKEKernal_FPS fps(FakeTicks, FakeSleep);
     g_vecSleeps.clear();
     Work(c.dPassMs);
     testing::internal::CaptureStdout();
@@ -142,8 +136,7 @@ TEST_F(FPSTest, ImpossibleTimesAreLogged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CKEKernal_FPS fps;
-    UseFakeClock(fps);
+    CKEKernal_FPS fps(FakeTicks, FakeSleep);
     fps.m_nDelayPerFrame = c.nDelay;
     Work(c.dPassMs);
     testing::internal::CaptureStdout();

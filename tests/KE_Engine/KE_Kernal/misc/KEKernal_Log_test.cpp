@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@ namespace {
 
 platform::LocalTime g_now;
 platform::LocalTime FakeNow() { return g_now; }
+uint32_t FakeProcessId() { return 5124; }
 
 std::vector<std::string> LogFiles() {
   std::vector<std::string> names;
@@ -36,7 +38,8 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-// Each test runs in a fresh folder with its own log/ and a fake clock.
+// Each test runs in a fresh folder with its own log/ and a log of its own on
+// a fake clock and process id.
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,25 +47,28 @@ class LogTest : public ::testing::Test {
     dir_ = mkdtemp(pattern);
     ASSERT_EQ(0, chdir(dir_.c_str()));
     mkdir("log", 0755);
-    log_.ResetFileForTest();
     log_.Configure("NetCheck");
-    log_.SetTimeSource(FakeNow);
-    log_.SetProcessIdForTest(5124);
     g_now = {2026, 12, 4, 6, 28, 31, 0};
   }
   void TearDown() override {
-    log_.ResetFileForTest();
-    log_.SetTimeSource(nullptr);
-    log_.SetProcessIdForTest(0);
+    log_.CloseFile();
     chdir("/");
     std::system(("rm -rf " + dir_).c_str());
   }
-  CKEKernal_Log& log_ = CKEKernal_Log::Get();
+  // Writes one line to this test's log as Log() does to the process-wide one.
+  [[gnu::format(printf, 4, 5)]] int Write(int nLevel, int nModule, const char* szFormat, ...) {
+    va_list args;
+    va_start(args, szFormat);
+    const int n = log_.Write(nLevel, nModule, szFormat, args);
+    va_end(args);
+    return n;
+  }
+  CKEKernal_Log log_{FakeNow, FakeProcessId};
   std::string dir_;
 };
 
 TEST_F(LogTest, LineFormatAndFileName) {
-  int n = Log(WL_MUST, M_Logic, "Init %s", "KORUNetcheck");
+  int n = Write(WL_MUST, M_Logic, "Init %s", "KORUNetcheck");
   const std::string line = "[12/04/26 06:28:31] [WL_MUST] [M_Logic]Init KORUNetcheck\r\n";
   EXPECT_EQ(static_cast<int>(line.size()) + 1, n);
   ASSERT_EQ(std::vector<std::string>{"NetCheck_12_04(06_28_31)_5124.log"}, LogFiles());
@@ -72,18 +78,18 @@ TEST_F(LogTest, LineFormatAndFileName) {
 TEST_F(LogTest, ConsoleCopyIsPlainUtf8OutsideATerminal) {
   // Standard output is a file here: no colour codes, the console charset.
   testing::internal::CaptureStdout();
-  Log(WL_ERROR, M_Severe, "Init KORUNetcheck：开始启动---");
+  Write(WL_ERROR, M_Severe, "Init KORUNetcheck：开始启动---");
   EXPECT_EQ(u8"[12/04/26 06:28:31] [WL_ERROR] [严重]Init KORUNetcheck：开始启动---\r\n",
             testing::internal::GetCapturedStdout());
 }
 
 TEST_F(LogTest, RotatesOnlyWhenTheLocalHourChanges) {
   g_now = {2026, 12, 4, 6, 59, 59, 0};
-  Log(WL_INFO, M_Logic, "a");
+  Write(WL_INFO, M_Logic, "a");
   g_now = {2026, 12, 4, 7, 0, 0, 0};
-  Log(WL_INFO, M_Logic, "b");
+  Write(WL_INFO, M_Logic, "b");
   g_now = {2026, 12, 5, 7, 10, 0, 0};  // next day, same hour: same file
-  Log(WL_INFO, M_Logic, "c");
+  Write(WL_INFO, M_Logic, "c");
   std::vector<std::string> files = LogFiles();
   ASSERT_EQ(2u, files.size());
   EXPECT_EQ("NetCheck_12_04(06_59_59)_5124.log", files[0]);
@@ -102,14 +108,14 @@ TEST_F(LogTest, FiltersLevelsAndModules) {
   };
   for (const Case& c : cases) {
     log_.SetFileLevel(c.fileLevel);
-    int n = Log(c.level, c.module, "x");
+    int n = Write(c.level, c.module, "x");
     EXPECT_EQ(c.written, n > 0) << c.level << "/" << c.module << "/" << c.fileLevel;
   }
 }
 
 TEST_F(LogTest, CutsLongMessagesAt8188Bytes) {
   std::string big(9000, 'x');
-  int n = Log(WL_INFO, M_Logic, "%s", big.c_str());
+  int n = Write(WL_INFO, M_Logic, "%s", big.c_str());
   EXPECT_EQ(8188 + 2 + 1, n);
   std::string content = ReadFile("log/" + LogFiles().at(0));
   ASSERT_EQ(8190u, content.size());
@@ -118,14 +124,14 @@ TEST_F(LogTest, CutsLongMessagesAt8188Bytes) {
 
 TEST_F(LogTest, LongNameNeverOpensAFile) {
   log_.Configure("ThisNameIsLongerThan20");
-  EXPECT_GT(Log(WL_MUST, M_Logic, "console only"), 0);
+  EXPECT_GT(Write(WL_MUST, M_Logic, "console only"), 0);
   EXPECT_TRUE(LogFiles().empty());
 }
 
 TEST_F(LogTest, MissingLogFolderShowsTheBoxAndWritesConsoleOnly) {
   std::system("rm -rf log");
   testing::internal::CaptureStderr();
-  EXPECT_GT(Log(WL_MUST, M_Logic, "x"), 0);
+  EXPECT_GT(Write(WL_MUST, M_Logic, "x"), 0);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(std::string::npos, err.find(u8"[提示] 日志模块打开文件失败 .\\log\\NetCheck_12_04"))
       << err;
