@@ -141,11 +141,17 @@ results="$work/results"
 for run in $(seq 1 "$RUNS"); do
   for i in "${!builds[@]}"; do
     b=$(cd "${builds[$i]}" && pwd)
-    start_standins "$b/client"
-    line=$(KORU_FIGURES_INSIDE=1 KORU_FIGURES_ERR="$work/stderr_$i" IDLE_SECONDS="$IDLE_SECONDS" \
-      RUN_WAIT="$RUN_WAIT" xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$b/client" |
-      sed -n 's/^FIGURES //p')
-    stop_standins
+    # A virtual X server that fails to start (another one took its display
+    # number at the same moment) gives no figures: try again, up to 3 times.
+    line=""
+    for _ in 1 2 3; do
+      start_standins "$b/client"
+      line=$(KORU_FIGURES_INSIDE=1 KORU_FIGURES_ERR="$work/stderr_$i" IDLE_SECONDS="$IDLE_SECONDS" \
+        RUN_WAIT="$RUN_WAIT" xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$b/client" 2> /dev/null |
+        sed -n 's/^FIGURES //p')
+      stop_standins
+      [ -n "$line" ] && [ "${line%% *}" != "-" ] && break
+    done
     [ -n "$line" ] || line="- - - - - - - -"
     echo "$i $line" >> "$results"
     # shellcheck disable=SC2086

@@ -12,18 +12,19 @@
 CKERenderer_FontFace::CKERenderer_FontFace(FT_LibraryRec_* pLibrary,
                                            CKERenderer_ResourceManager& resources,
                                            const std::string& strName,
-                                           std::vector<uint8_t> fontBytes, int nPixelSize)
+                                           std::shared_ptr<const std::vector<uint8_t>> pFontBytes,
+                                           int nPixelSize)
     : m_Resources(resources),
       m_strName(strName),
-      m_FontBytes(std::move(fontBytes)),
+      m_pFontBytes(std::move(pFontBytes)),
       m_nPixelSize(nPixelSize),
       m_Packer(nPixelSize) {
-  if (!pLibrary || m_FontBytes.empty() || nPixelSize <= 0 ||
+  if (!pLibrary || !m_pFontBytes || m_pFontBytes->empty() || nPixelSize <= 0 ||
       nPixelSize >= CKERenderer_GlyphAtlasPacker::kAtlasSize)
     return;
   FT_Face pFace = nullptr;
-  if (FT_New_Memory_Face(pLibrary, m_FontBytes.data(), static_cast<FT_Long>(m_FontBytes.size()),
-                         0, &pFace) != 0)
+  if (FT_New_Memory_Face(pLibrary, m_pFontBytes->data(),
+                         static_cast<FT_Long>(m_pFontBytes->size()), 0, &pFace) != 0)
     return;
   if (FT_Set_Pixel_Sizes(pFace, 0, static_cast<FT_UInt>(nPixelSize)) != 0) {
     FT_Done_Face(pFace);

@@ -34,9 +34,10 @@ class CKERenderer_FontFace {
  public:
   // Opens face 0 of the font bytes (a font collection gives its first face)
   // at the pixel size; IsOpen tells whether FreeType took them. The bytes are
-  // kept for the face's life.
+  // kept for the face's life, shared with the other faces of the same file.
   CKERenderer_FontFace(FT_LibraryRec_* pLibrary, CKERenderer_ResourceManager& resources,
-                       const std::string& strName, std::vector<uint8_t> fontBytes, int nPixelSize);
+                       const std::string& strName,
+                       std::shared_ptr<const std::vector<uint8_t>> pFontBytes, int nPixelSize);
   ~CKERenderer_FontFace();
   CKERenderer_FontFace(const CKERenderer_FontFace&) = delete;
   CKERenderer_FontFace& operator=(const CKERenderer_FontFace&) = delete;
@@ -70,7 +71,7 @@ class CKERenderer_FontFace {
 
   CKERenderer_ResourceManager& m_Resources;
   std::string m_strName;
-  std::vector<uint8_t> m_FontBytes;
+  std::shared_ptr<const std::vector<uint8_t>> m_pFontBytes;
   int m_nPixelSize;
   int m_nAscent = 0;
   FT_FaceRec_* m_pFace = nullptr;

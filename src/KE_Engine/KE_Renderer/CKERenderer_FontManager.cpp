@@ -56,23 +56,33 @@ CKERenderer_FontManager::~CKERenderer_FontManager() {
 CKERenderer_FontFace* CKERenderer_FontManager::CreateFontFace(const char* szPath,
                                                               int nPixelSize) {
   if (!szPath) return nullptr;
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(szPath, &bytes)) {
-    Log(WL_ERROR, M_Engine, "Font file [%s] cannot be read.", szPath);
-    return nullptr;
+  std::shared_ptr<const std::vector<uint8_t>>& pBytes = m_FontFiles[szPath];
+  if (!pBytes) {
+    auto pRead = std::make_shared<std::vector<uint8_t>>();
+    if (!ReadWholeFile(szPath, pRead.get())) {
+      m_FontFiles.erase(szPath);
+      Log(WL_ERROR, M_Engine, "Font file [%s] cannot be read.", szPath);
+      return nullptr;
+    }
+    pBytes = std::move(pRead);
   }
-  return CreateFontFaceFromMemory(szPath, bytes.data(), bytes.size(), nPixelSize);
+  return OpenFace(szPath, pBytes, nPixelSize);
 }
 
 CKERenderer_FontFace* CKERenderer_FontManager::CreateFontFaceFromMemory(const char* szName,
                                                                         const uint8_t* pData,
                                                                         size_t uSize,
                                                                         int nPixelSize) {
-  const std::string strName = szName ? szName : "";
-  std::vector<uint8_t> bytes;
-  if (pData && uSize > 0) bytes.assign(pData, pData + uSize);
+  auto pBytes = std::make_shared<std::vector<uint8_t>>();
+  if (pData && uSize > 0) pBytes->assign(pData, pData + uSize);
+  return OpenFace(szName ? szName : "", std::move(pBytes), nPixelSize);
+}
+
+CKERenderer_FontFace* CKERenderer_FontManager::OpenFace(
+    const std::string& strName, std::shared_ptr<const std::vector<uint8_t>> pBytes,
+    int nPixelSize) {
   auto pFace = std::make_unique<CKERenderer_FontFace>(m_pLibrary, m_Resources, strName,
-                                                      std::move(bytes), nPixelSize);
+                                                      std::move(pBytes), nPixelSize);
   if (!pFace->IsOpen()) {
     Log(WL_ERROR, M_Engine, "Font file [%s] is not a font FreeType can open at %d pixels.",
         strName.c_str(), nPixelSize);

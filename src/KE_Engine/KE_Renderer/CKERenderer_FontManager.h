@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ class CKERenderer_FontManager {
 
   // Opens face 0 of a font file (read through the data file access) at a
   // pixel size; null (and a log line) when the file is missing or not a font.
-  // The manager owns the face.
+  // The manager owns the face. A file is read once: every face opened from
+  // it shares its bytes.
   CKERenderer_FontFace* CreateFontFace(const char* szPath, int nPixelSize);
   CKERenderer_FontFace* CreateFontFaceFromMemory(const char* szName, const uint8_t* pData,
                                                  size_t uSize, int nPixelSize);
@@ -55,6 +57,10 @@ class CKERenderer_FontManager {
                int nBottom, unsigned uFormat);
 
  private:
+  // Faces of the bytes at a name (a file path or a caller's name).
+  CKERenderer_FontFace* OpenFace(const std::string& strName,
+                                 std::shared_ptr<const std::vector<uint8_t>> pBytes,
+                                 int nPixelSize);
   void DrawPass(CKERenderer_FontFace* pFace, const std::u16string& text, int nX, int nY,
                 uint32_t dwColour, const int clip[4], bool bClip);
 
@@ -62,6 +68,8 @@ class CKERenderer_FontManager {
   CKERenderer_Device& m_Device;
   FT_LibraryRec_* m_pLibrary = nullptr;
   std::vector<std::unique_ptr<CKERenderer_FontFace>> m_Faces;
+  // The bytes of every font file read, by path.
+  std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> m_FontFiles;
   int m_nEdgeMode = KEEdgeMode_None;
   uint32_t m_dwTextColour = 0xFFFFFFFFu;
   uint32_t m_dwEdgeColour = 0;

@@ -43,7 +43,9 @@ bool CNetChk_MainWindow::Create(int nCmdShow) {
   const int nHeight = kClientHeight + s_nCaption + s_nBorder;
   const int nX = (platform::GetSystemMetrics(platform::SM_CXSCREEN) - nWidth) / 2;
   const int nY = (platform::GetSystemMetrics(platform::SM_CYSCREEN) - nHeight) / 2;
-  platform::SetWindowPos(hWnd, nX, nY, nWidth, nHeight, platform::SWP_SHOWWINDOW);
+  // Shown only once the drawing device exists: creating it may re-create the
+  // native window, and a window already shown would vanish and reappear.
+  platform::SetWindowPos(hWnd, nX, nY, nWidth, nHeight, 0);
 
   if (!g_NetChkGlobal.Init(hWnd, kClientWidth, kClientHeight)) return false;
   platform::ShowWindow(hWnd, nCmdShow);

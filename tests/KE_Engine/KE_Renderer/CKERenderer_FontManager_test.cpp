@@ -1,6 +1,9 @@
 #include "KE_Renderer/CKERenderer_FontManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "KE_Renderer/CKERenderer_FontFace.h"
@@ -213,6 +216,32 @@ TEST_F(FontTest, GlyphsFillAtlasesByThePackingRule) {
     ++nCovered;
   }
   EXPECT_GT(nCovered, 10000);
+}
+
+}  // namespace
+}  // namespace renderer_test
+
+namespace renderer_test {
+namespace {
+
+// The seven faces of the GUI come from two files: each file is read once and
+// its bytes shared, so a face of another size opens even after the file went.
+TEST_F(RendererTest, FacesOfOneFileShareItsBytes) {
+  char szPath[] = "/tmp/koru_font_XXXXXX";
+  const int fd = mkstemp(szPath);
+  ASSERT_GE(fd, 0);
+  const std::vector<uint8_t> bytes = ReadHostFile(HeiFontPath());
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  CKERenderer_FontFace* p14 = Fonts().CreateFontFace(szPath, 14);
+  unlink(szPath);
+  ASSERT_NE(p14, nullptr);
+  CKERenderer_FontFace* p17 = Fonts().CreateFontFace(szPath, 17);
+  ASSERT_NE(p17, nullptr);
+  EXPECT_EQ(p17->GetPixelSize(), 17);
+  EXPECT_NE(p17->GetGlyph(u'国'), nullptr);
+  // A file never read is still looked for.
+  EXPECT_EQ(Fonts().CreateFontFace("/tmp/koru_font_missing.ttf", 14), nullptr);
 }
 
 }  // namespace
