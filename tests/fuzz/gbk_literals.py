@@ -132,15 +132,27 @@ def convert(text):
     return "".join(out)
 
 
+def remove_stale(source, output, written):
+    """Removes the copies whose source is gone, so a deleted or renamed file
+    is not built from an old copy."""
+    for root, _, files in os.walk(output):
+        for name in files:
+            target = os.path.join(root, name)
+            if target not in written:
+                os.remove(target)
+
+
 def main():
     source, output = sys.argv[1], sys.argv[2]
     failed = False
+    written = set()
     for root, _, files in os.walk(source):
         for name in files:
             if not name.endswith((".cpp", ".h", ".hpp", ".inl")):
                 continue
             path = os.path.join(root, name)
             target = os.path.join(output, os.path.relpath(path, source))
+            written.add(target)
             with open(path, encoding="utf-8") as f:
                 text = f.read()
             try:
@@ -157,6 +169,7 @@ def main():
             if old != converted:
                 with open(target, "w", encoding="utf-8") as f:
                     f.write(converted)
+    remove_stale(source, output, written)
     return 1 if failed else 0
 
 

@@ -1,6 +1,6 @@
 // Layout reader: the same bytes are tried as an index and as a layout file.
 // A rejected file raises the engine's assertion box, which is answered
-// "ignore" here so the run carries on.
+// "ignore" here (quietly) so the run carries on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,10 +9,14 @@
 
 #include "KE_GUI/layout/COrbLayoutReader.h"
 #include "KE_GUI/layout/COrbLayoutWriter.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  QuietLog();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
-  static const bool s_bQuiet = (setenv("KORU_MSGBOX_ANSWER", "ignore", 1), true);
-  (void)s_bQuiet;
   std::vector<std::string> vecNames;
   OrbGui::COrbLayoutReader::ParseIndex(pData, uSize, vecNames);
   OrbGui::CLayoutEntry entry;

@@ -5,7 +5,6 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   QuietLog();
-  setenv("KORU_MSGBOX_ANSWER", "ignore", 1);
   return 0;
 }
 
