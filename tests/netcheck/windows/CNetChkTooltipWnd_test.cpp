@@ -106,6 +106,33 @@ TEST_F(TooltipTest, HoveringAWindowWithATipShowsItBesideTheWindow) {
   EXPECT_STREQ("", m_pTip->GetTextWnd()->GetText());
 }
 
+// Records the quads the tip draws itself (its frame).
+class DrawRecordingTip : public CNetChkGuiTipWnd {
+ public:
+  using CNetChkGuiTipWnd::CNetChkGuiTipWnd;
+  void DrawTexture(CKERenderer_Texture*, const OrbRect& rcDest, const OrbGui::OrbRectF&, uint32_t,
+                   int, float) override {
+    m_vecQuads.push_back(rcDest);
+  }
+  std::vector<OrbRect> m_vecQuads;
+};
+
+TEST_F(TooltipTest, TheShownTipDrawsItsFrameAroundTheText) {
+  DrawRecordingTip tip(m_Host, *m_pRoot);
+  m_pRoot->SetTipWindows(&tip, m_pBind.get());
+  Frame();
+  EXPECT_TRUE(tip.m_vecQuads.empty());
+  m_Owner.GetProperty().m_strTipText = "平均延时:0毫秒";
+  MoveMouse(60, 70);
+  Frame();
+  ASSERT_TRUE(tip.IsVisible());
+  ASSERT_EQ(9u, tip.m_vecQuads.size());
+  const OrbRect rc = tip.GetRect();
+  EXPECT_TRUE((OrbRect{rc.left, rc.top, rc.left + 12, rc.top + 12}) == tip.m_vecQuads[0]);
+  EXPECT_TRUE((OrbRect{rc.right - 12, rc.bottom - 12, rc.right, rc.bottom}) == tip.m_vecQuads[8]);
+  m_pRoot->SetTipWindows(m_pTip.get(), m_pBind.get());
+}
+
 TEST_F(TooltipTest, FollowsItsOwnerAndHidesWhenTheOwnerGoes) {
   m_pTip->SetTipTextDefault("提示");
   m_pTip->SetOwner(&m_Owner, 0);
