@@ -41,6 +41,10 @@ CNetChkMsgBox::CNetChkMsgBox(INetChkToolHost& host, COrbWnd& root, const COrbWnd
   // TODO(control fonts): apply the control-font table of "test6" here once
   // InitCtrlFonts exists; the layout carries the same fonts meanwhile.
   SetLayer(kLayer);
+  // A new window is linked at the bottom of the root; it takes its place by
+  // its layer now, or a hidden window of a higher layer left at the bottom
+  // would hold every lower window shown later down there with it.
+  BringToTop();
   BuildFrame();
   m_pTextWnd = dynamic_cast<COrbRichWnd*>(FindChild("test_rh2"));
   if (m_pTextWnd) m_pTextWnd->SetStyle(m_pTextWnd->GetStyle() + kTextStyleAddition);

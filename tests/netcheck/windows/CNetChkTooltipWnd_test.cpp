@@ -4,6 +4,7 @@
 #include "KE_GUI/richtext/COrbRichWnd.h"
 #include "netcheck/windows/CNetChkGuiBindWnd.h"
 #include "netcheck/windows/CNetChkGuiTipWnd.h"
+#include "netcheck/windows/CNetChkMsgBox.h"
 #include "netcheck/windows/ToolWindowFixture.h"
 
 namespace {
@@ -131,6 +132,22 @@ TEST_F(TooltipTest, TheShownTipDrawsItsFrameAroundTheText) {
   EXPECT_TRUE((OrbRect{rc.left, rc.top, rc.left + 12, rc.top + 12}) == tip.m_vecQuads[0]);
   EXPECT_TRUE((OrbRect{rc.right - 12, rc.bottom - 12, rc.right, rc.bottom}) == tip.m_vecQuads[8]);
   m_pRoot->SetTipWindows(m_pTip.get(), m_pBind.get());
+}
+
+// Later windows are linked at the bottom of the root: the hidden message box
+// (a higher layer) must not hold the tip below the windows shown before it.
+TEST_F(TooltipTest, AShownTipLiesAboveTheWindowsOfLowerLayers) {
+  CNetChkMsgBox box(m_Host, *m_pRoot, &m_Owner, nullptr);
+  m_pTip->SetTipTextDefault("提示");
+  m_pTip->ShowWnd(true);
+  int nTip = -1, nOwner = -1, i = 0;
+  for (COrbWnd* p = m_pRoot->GetFirstChild(); p; p = p->GetNextSibling(), ++i) {
+    if (p == m_pTip.get()) nTip = i;
+    if (p == &m_Owner) nOwner = i;
+  }
+  EXPECT_LT(nTip, nOwner);
+  box.ShowMsg("x");
+  EXPECT_EQ(&box, m_pRoot->GetFirstChild());
 }
 
 TEST_F(TooltipTest, FollowsItsOwnerAndHidesWhenTheOwnerGoes) {
