@@ -183,12 +183,26 @@ class ToolSession:
         return env
 
     # ---- the tool -----------------------------------------------------------
-    def start_tool(self, args=LAUNCHER_ARGS):
-        self.tool_stderr = open(os.path.join(self.tmp, "tool_stderr.txt"), "w")
-        self.tool = subprocess.Popen(["./KORUNetcheck"] + list(args), cwd=self.client, env=self.env(),
-                                     stdout=self.tool_stderr, stderr=self.tool_stderr)
-        self.window = self._find_window()
-        geometry = run(["xdotool", "getwindowgeometry", "--shell", self.window], env=self.env())
+    def start_tool(self, args=LAUNCHER_ARGS, attempts=10):
+        # The tool refuses to start beside another copy of it on this machine
+        # (other test programs run it too, outside this lock): it then ends at
+        # once with 0, and is started again a little later.
+        for attempt in range(attempts):
+            self.tool_stderr = open(os.path.join(self.tmp, "tool_stderr.txt"), "w")
+            self.tool = subprocess.Popen(["./KORUNetcheck"] + list(args), cwd=self.client,
+                                         env=self.env(), stdout=self.tool_stderr,
+                                         stderr=self.tool_stderr)
+            try:
+                self.window = self._find_window()
+                geometry = run(["xdotool", "getwindowgeometry", "--shell", self.window],
+                               env=self.env())
+                break
+            except (RuntimeError, subprocess.CalledProcessError):
+                if self.tool.poll() is None:
+                    self.tool.wait(5)
+                if self.tool.returncode != 0 or attempt == attempts - 1:
+                    raise
+                time.sleep(3)
         values = dict(line.split("=", 1) for line in geometry.split())
         self.origin = (int(values["X"]), int(values["Y"]))
         # The window shows before the GUI is built; wait for the first frames.

@@ -5,6 +5,7 @@
 #include "KE_GUI/edit/COrbEdit.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/common/CNetChk_Config.h"
+#include "netcheck/resources/CNetChk_CtrlFontApplier.h"
 #include "netcheck/resources/CNetChk_UtilResMgr.h"
 #include "netcheck/windows/CNetChkShield.h"
 #include "netcheck/windows/INetChkToolHost.h"
@@ -24,11 +25,14 @@ constexpr const char* kBlanks = " \n\r\t";
 
 CNetChkCommitWnd::CNetChkCommitWnd(INetChkToolHost& host, COrbWnd& root, const COrbWnd* pMainWnd)
     : m_Host(host), m_pMainWnd(pMainWnd) {
-  CreateFromLayout(kLayout, &root);
-  // Control fonts: the control-font table of "UploadReportWnd" is applied
-  // here once InitCtrlFonts exists; the layout carries the same fonts.
+  if (CreateFromLayout(kLayout, &root) == 0)
+    CNetChk_CtrlFontApplier(host.GetResources()).InitCtrlFonts(*this, true);
   HideSilently();
   SetLayer(kLayer);
+  // A new window is linked at the bottom of the root; it takes its place by
+  // its layer now, or a hidden window of a higher layer left at the bottom
+  // would hold every lower window shown later down there with it.
+  BringToTop();
   m_pGroupServerWnd = FindChild("GroupServerWnd");
   m_pNameEdit = dynamic_cast<COrbEdit*>(FindChild("NameEditWnd"));
   m_pDescripEdit = dynamic_cast<COrbEdit*>(FindChild("DescripEditWnd"));

@@ -4,6 +4,7 @@
 #include "KE_GUI/richtext/RichTextTypes.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/platform_client/INetChk_CommitFormView.h"
+#include "netcheck/resources/CNetChk_CtrlFontApplier.h"
 #include "netcheck/windows/CNetChkShield.h"
 #include "netcheck/windows/INetChkToolHost.h"
 #include "netcheck/resources/CNetChk_UtilResMgr.h"
@@ -37,10 +38,15 @@ const CNetChkNineGrid::SourceRects kFrameSources = {{{0, 0, 56, 56},
 CNetChkMsgBox::CNetChkMsgBox(INetChkToolHost& host, COrbWnd& root, const COrbWnd* pMainWnd,
                              INetChk_CommitFormView* pForm)
     : m_Host(host), m_pMainWnd(pMainWnd), m_pForm(pForm) {
-  if (CreateFromLayout(kLayout, &root) == 0) HideSilently();
-  // TODO(control fonts): apply the control-font table of "test6" here once
-  // InitCtrlFonts exists; the layout carries the same fonts meanwhile.
+  if (CreateFromLayout(kLayout, &root) == 0) {
+    HideSilently();
+    CNetChk_CtrlFontApplier(host.GetResources()).InitCtrlFonts(*this, true);
+  }
   SetLayer(kLayer);
+  // A new window is linked at the bottom of the root; it takes its place by
+  // its layer now, or a hidden window of a higher layer left at the bottom
+  // would hold every lower window shown later down there with it.
+  BringToTop();
   BuildFrame();
   m_pTextWnd = dynamic_cast<COrbRichWnd*>(FindChild("test_rh2"));
   if (m_pTextWnd) m_pTextWnd->SetStyle(m_pTextWnd->GetStyle() + kTextStyleAddition);

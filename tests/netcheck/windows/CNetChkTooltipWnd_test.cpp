@@ -4,6 +4,7 @@
 #include "KE_GUI/richtext/COrbRichWnd.h"
 #include "netcheck/windows/CNetChkGuiBindWnd.h"
 #include "netcheck/windows/CNetChkGuiTipWnd.h"
+#include "netcheck/windows/CNetChkMsgBox.h"
 #include "netcheck/windows/ToolWindowFixture.h"
 
 namespace {
@@ -104,6 +105,49 @@ TEST_F(TooltipTest, HoveringAWindowWithATipShowsItBesideTheWindow) {
   Frame();
   EXPECT_FALSE(m_pTip->IsVisible());
   EXPECT_STREQ("", m_pTip->GetTextWnd()->GetText());
+}
+
+// Records the quads the tip draws itself (its frame).
+class DrawRecordingTip : public CNetChkGuiTipWnd {
+ public:
+  using CNetChkGuiTipWnd::CNetChkGuiTipWnd;
+  void DrawTexture(CKERenderer_Texture*, const OrbRect& rcDest, const OrbGui::OrbRectF&, uint32_t,
+                   int, float) override {
+    m_vecQuads.push_back(rcDest);
+  }
+  std::vector<OrbRect> m_vecQuads;
+};
+
+TEST_F(TooltipTest, TheShownTipDrawsItsFrameAroundTheText) {
+  DrawRecordingTip tip(m_Host, *m_pRoot);
+  m_pRoot->SetTipWindows(&tip, m_pBind.get());
+  Frame();
+  EXPECT_TRUE(tip.m_vecQuads.empty());
+  m_Owner.GetProperty().m_strTipText = "平均延时:0毫秒";
+  MoveMouse(60, 70);
+  Frame();
+  ASSERT_TRUE(tip.IsVisible());
+  ASSERT_EQ(9u, tip.m_vecQuads.size());
+  const OrbRect rc = tip.GetRect();
+  EXPECT_TRUE((OrbRect{rc.left, rc.top, rc.left + 12, rc.top + 12}) == tip.m_vecQuads[0]);
+  EXPECT_TRUE((OrbRect{rc.right - 12, rc.bottom - 12, rc.right, rc.bottom}) == tip.m_vecQuads[8]);
+  m_pRoot->SetTipWindows(m_pTip.get(), m_pBind.get());
+}
+
+// Later windows are linked at the bottom of the root: the hidden message box
+// (a higher layer) must not hold the tip below the windows shown before it.
+TEST_F(TooltipTest, AShownTipLiesAboveTheWindowsOfLowerLayers) {
+  CNetChkMsgBox box(m_Host, *m_pRoot, &m_Owner, nullptr);
+  m_pTip->SetTipTextDefault("提示");
+  m_pTip->ShowWnd(true);
+  int nTip = -1, nOwner = -1, i = 0;
+  for (COrbWnd* p = m_pRoot->GetFirstChild(); p; p = p->GetNextSibling(), ++i) {
+    if (p == m_pTip.get()) nTip = i;
+    if (p == &m_Owner) nOwner = i;
+  }
+  EXPECT_LT(nTip, nOwner);
+  box.ShowMsg("x");
+  EXPECT_EQ(&box, m_pRoot->GetFirstChild());
 }
 
 TEST_F(TooltipTest, FollowsItsOwnerAndHidesWhenTheOwnerGoes) {
