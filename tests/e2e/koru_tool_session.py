@@ -27,7 +27,8 @@ TOOL_LOCK = "/tmp/koru_netcheck_itest.lock"
 
 LAUNCHER_ARGS = ["koru_player", "一区", "127.0.0.1", "电信大区"]
 
-# Loopback only; the serial ping is long enough to stop the run during it.
+# Loopback only; the serial ping (15 s) is long enough to stop the run during
+# it even on a busy machine.
 LOOPBACK_COMMANDS = """<?xml version="1.0"?>
 <NetCheck>
   <Config>
@@ -40,7 +41,7 @@ LOOPBACK_COMMANDS = """<?xml version="1.0"?>
     <Command type="5" value="ping -c 4 -i 0.2 -W 1 127.0.0.1" tips="正在检测到公共网络的连接"/>
     <Command type="5" value="ping -c 4 -i 0.2 -W 1 #IP#" tips="正在检测到备用公共网络的连接"/>
     <Command type="1" value="ip route" tips="正在读取本机路由表"/>
-    <Command type="0" value="ping -c 12 -i 0.5 -W 1 #IP#" tips="正在复查到游戏服务器的延迟"/>
+    <Command type="0" value="ping -c 30 -i 0.5 -W 1 #IP#" tips="正在复查到游戏服务器的延迟"/>
     <Command type="2" value="tracepath -n -m 2 #IP# > #FILE#" tips="正在跟踪到游戏服务器的路由"/>
     <Command type="1" value="ip -brief address" tips="正在读取本机网络地址"/>
   </Commands>

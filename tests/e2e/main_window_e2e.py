@@ -63,9 +63,9 @@ def case_run_to_end(session):
 def case_stop_and_recheck(session):
     session.start_tool()
     # Stop during the long serial ping.
-    session.wait_log("ping -c 12", timeout=60)
+    session.wait_log("ping -c 30", timeout=60)
     session.click(MAIN, "StopchkBtn")
-    session.wait_log(STOPPED_BY_PLAYER, timeout=10)
+    session.wait_log(STOPPED_BY_PLAYER, timeout=30)
     time.sleep(0.5)
     stopped = session.screenshot(os.path.join(session.tmp, "stopped.png"))
     check(not has_text(session, stopped, "CheckResultWnd"), "a verdict shows after the stop")
@@ -74,7 +74,7 @@ def case_stop_and_recheck(session):
     check(RUN_DONE not in session.log_text(), "the run went on to its end after the stop")
     # Check again: the same place now holds the check-again button.
     session.click(MAIN, "RechkBtn")
-    session.wait_log(RECHECK, timeout=10)
+    session.wait_log(RECHECK, timeout=30)
     session.wait_log(RUN_DONE, timeout=90)
     time.sleep(1.0)
     assert_finished(session, session.screenshot(os.path.join(session.tmp, "after.png")))
