@@ -122,6 +122,8 @@ def shot(session, name):
 
 def case_accepted(session):
     open_form(session)
+    check(main_window_shielded(session, shot(session, "form.png")),
+          "no shield over the main window while the form shows")
     fill_and_commit(session)
     wait_result(session, "平台返回数据为")
     check(reports(session) == [("koru_player", DESCRIPTION)],
