@@ -320,3 +320,23 @@ class ToolSession:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def run_case_from_argv(cases, argv=None):
+    """The command line of an end-to-end script: <build dir> <case>. Runs the
+    case in a fresh session; on a failure prints the tool's output and the end
+    of its log before the error."""
+    argv = sys.argv if argv is None else argv
+    build_dir, name = argv[1], argv[2]
+    with ToolSession(build_dir) as session:
+        try:
+            cases[name](session)
+        except Exception:
+            stderr = os.path.join(session.tmp, "tool_stderr.txt")
+            if os.path.exists(stderr):
+                with open(stderr, errors="replace") as f:
+                    print("tool output:\n" + f.read())
+            if session.tool:
+                print("log:\n" + session.log_text()[-4000:])
+            raise
+    print("%s: passed" % name)

@@ -11,13 +11,15 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from koru_tool_session import RUN_DONE, ToolSession  # noqa: E402
+from koru_tool_session import RUN_DONE, Rect, run, run_case_from_argv  # noqa: E402
 
 MAIN = "NetChkMainWnd"
 STOPPED_BY_PLAYER = "玩家手动终止检测"
 RECHECK = "玩家重新检测了！！"
 CLOSE = "玩家点关闭按钮退出工具！"
 ACCENT_BUTTON = "accent"
+ROOT_SIZE = (640, 520)
+TIP_WIDTH = 242
 
 
 def check(condition, message):
@@ -58,6 +60,33 @@ def case_run_to_end(session):
     session.wait_log(RUN_DONE)
     time.sleep(1.0)
     assert_finished(session, session.screenshot(os.path.join(session.tmp, "after.png")))
+    check_pane_tips(session)
+
+
+def check_pane_tips(session):
+    """Hovering a result pane shows its tip just under it, inside the window,
+    leaving the values of the panes beside it in view."""
+    panes = ("ResultContWnd", "LagContWnd", "LossContWnd")
+    layout = session.layout(MAIN)
+    for pane in panes:
+        rect = layout[pane]
+        x, y = session.screen_rect(MAIN, pane).centre()
+        run(["xdotool", "mousemove", "--sync", str(x), str(y)], env=session.env())
+        time.sleep(0.6)
+        png = session.screenshot(os.path.join(session.tmp, "tip_%s.png" % pane))
+        left = min(rect.x, ROOT_SIZE[0] - TIP_WIDTH)
+        under = Rect(left + 8, rect.y + rect.h + 8, TIP_WIDTH - 16, 20)
+        darkest, _ = session.region(png, under)
+        check(darkest < 0.5, "no tip text under %s when hovered" % pane)
+        for other in panes:
+            check(has_text(session, png, other), "the value of %s is covered while %s is hovered"
+                  % (other, pane))
+        edge = Rect(0, rect.y + rect.h, 12, 40)
+        check(session.region(png, edge)[0] > 0.7 or rect.x < 12,
+              "a tip sits at the window's left edge while %s is hovered" % pane)
+        run(["xdotool", "mousemove", "--sync", str(session.origin[0] + 300),
+             str(session.origin[1] + 500)], env=session.env())
+        time.sleep(0.4)
 
 
 def case_stop_and_recheck(session):
@@ -99,17 +128,5 @@ CASES = {
 }
 
 
-def main():
-    build_dir, name = sys.argv[1], sys.argv[2]
-    with ToolSession(build_dir) as session:
-        try:
-            CASES[name](session)
-        except Exception:
-            print("tool output:\n" + open(os.path.join(session.tmp, "tool_stderr.txt")).read()
-                  if os.path.exists(os.path.join(session.tmp, "tool_stderr.txt")) else "")
-            raise
-    print("%s: passed" % name)
-
-
 if __name__ == "__main__":
-    main()
+    run_case_from_argv(CASES)

@@ -17,7 +17,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from koru_tool_session import RUN_DONE, ToolSession, run  # noqa: E402
+from koru_tool_session import RUN_DONE, run, run_case_from_argv  # noqa: E402
 
 MAIN = "NetChkMainWnd"
 FORM = "UploadReportWnd"
@@ -251,19 +251,5 @@ CASES = {
 }
 
 
-def main():
-    build_dir, name = sys.argv[1], sys.argv[2]
-    with ToolSession(build_dir) as session:
-        try:
-            CASES[name](session)
-        except Exception:
-            stderr = os.path.join(session.tmp, "tool_stderr.txt")
-            if os.path.exists(stderr):
-                print("tool output:\n" + open(stderr).read())
-            print("log:\n" + session.log_text()[-4000:])
-            raise
-    print("%s: passed" % name)
-
-
 if __name__ == "__main__":
-    main()
+    run_case_from_argv(CASES)

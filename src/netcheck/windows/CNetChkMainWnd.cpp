@@ -74,6 +74,9 @@ void CNetChkMainWnd::FindChildren() {
   m_pChkingInfoWnd = FindChild("ChkingInfoWnd");
   m_pCheckResultWnd = FindChild("CheckResultWnd");
   m_pRepairSuggestWnd = ChildAs<COrbRichWnd>(*this, "RepairSuggestWnd");
+  // The result values stand in the middle of their panes.
+  for (COrbRichWnd* pValue : {m_pResultContWnd, m_pLagContWnd, m_pLossContWnd})
+    if (pValue) pValue->SetCentred(true);
 }
 
 const std::string& CNetChkMainWnd::Text(const char* szKey) const {

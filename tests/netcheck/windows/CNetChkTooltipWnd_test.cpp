@@ -1,5 +1,7 @@
 #include "netcheck/windows/CNetChkTooltipWnd.h"
 
+#include <algorithm>
+
 #include "KE_GUI/core/COrbGUIManager.h"
 #include "KE_GUI/richtext/COrbRichWnd.h"
 #include "netcheck/windows/CNetChkGuiBindWnd.h"
@@ -92,19 +94,56 @@ TEST_F(TooltipTest, ShowsOnlyWithATextAndHidingClearsIt) {
   EXPECT_FALSE(m_pTip->IsVisible());
 }
 
-TEST_F(TooltipTest, HoveringAWindowWithATipShowsItBesideTheWindow) {
+TEST_F(TooltipTest, HoveringAWindowWithATipShowsItUnderTheWindow) {
   m_Owner.GetProperty().m_strTipText = "丢包率 0%";
   MoveMouse(60, 70);
   Frame();
   ASSERT_TRUE(m_pTip->IsVisible());
   EXPECT_EQ(&m_Owner, m_pTip->GetOwner());
   EXPECT_STREQ("丢包率 0%", m_pTip->GetTextWnd()->GetText());
-  EXPECT_EQ(m_Owner.GetRect().right, m_pTip->GetRect().left);
+  EXPECT_EQ(m_Owner.GetRect().left, m_pTip->GetRect().left);
+  EXPECT_EQ(m_Owner.GetRect().bottom + OrbGui::COrbGUIManager::kTipGap, m_pTip->GetRect().top);
 
   MoveMouse(600, 500);
   Frame();
   EXPECT_FALSE(m_pTip->IsVisible());
   EXPECT_STREQ("", m_pTip->GetTextWnd()->GetText());
+}
+
+// The three result panes of the main window sit side by side; the tip of
+// each must stay whole inside the window without covering its neighbours'
+// values, also where the window has no room below or to the right.
+TEST_F(TooltipTest, ATipStaysInsideTheRootUnderOrOverItsOwner) {
+  struct Case {
+    OrbRect rcOwner;
+    int nLeft, nTop;  // nTop < 0: above the owner, bottom = owner top - gap
+  } const cases[] = {
+      {{32, 204, 196, 256}, 32, 260},     // left pane
+      {{238, 204, 402, 256}, 238, 260},   // middle pane: room to the right
+      {{444, 204, 608, 256}, 640 - 242, 260},  // right pane: moved left to fit
+      {{20, 456, 160, 496}, 20, -1},      // bottom button: above
+      {{-50, 10, 10, 20}, 0, 24},         // partly outside on the left
+  };
+  m_Owner.GetProperty().m_strTipText = "平均延时:0毫秒";
+  for (const Case& c : cases) {
+    m_Owner.SetWndRect(c.rcOwner);
+    MoveMouse(600, 10);
+    Frame();
+    MoveMouse(std::max(0, c.rcOwner.left) + 5, c.rcOwner.top + 5);
+    Frame();
+    Frame();
+    ASSERT_TRUE(m_pTip->IsVisible()) << c.rcOwner.left << "," << c.rcOwner.top;
+    const OrbRect rc = m_pTip->GetRect();
+    EXPECT_EQ(c.nLeft, rc.left) << c.rcOwner.left << "," << c.rcOwner.top;
+    if (c.nTop >= 0)
+      EXPECT_EQ(c.nTop, rc.top) << c.rcOwner.left << "," << c.rcOwner.top;
+    else
+      EXPECT_EQ(c.rcOwner.top - OrbGui::COrbGUIManager::kTipGap, rc.bottom);
+    EXPECT_LE(rc.right, kRootWidth);
+    EXPECT_LE(rc.bottom, kRootHeight);
+    EXPECT_GE(rc.left, 0);
+    EXPECT_GE(rc.top, 0);
+  }
 }
 
 // Records the quads the tip draws itself (its frame).
@@ -156,8 +195,8 @@ TEST_F(TooltipTest, FollowsItsOwnerAndHidesWhenTheOwnerGoes) {
   m_pTip->ShowWnd(true);
   m_Owner.SetWndRect({200, 100, 300, 130});
   Frame();
-  EXPECT_EQ(300, m_pTip->GetRect().left);
-  EXPECT_EQ(100, m_pTip->GetRect().top);
+  EXPECT_EQ(200, m_pTip->GetRect().left);
+  EXPECT_EQ(134, m_pTip->GetRect().top);
 
   m_Owner.ShowWnd(false);
   Frame();

@@ -249,16 +249,19 @@ void COrbGUIManager::SetTipWindows(COrbWnd* pTipWnd, COrbWnd* pBindWnd) {
 
 // Right of the owner at its top; left of it when the right side has no room;
 // kept inside the root vertically.
+// A tip hangs just below its owner, from the owner's left edge, moved left as
+// far as it must to stay inside the root; where the root has no room below
+// the owner it sits above it. Beside the owner it would cover the neighbours
+// the player is comparing with.
 void COrbGUIManager::PlaceTip(COrbWnd* pTip, COrbWnd* pOwner) {
   if (!pTip || !pOwner) return;
   const OrbRect rcOwner = pOwner->GetRect();
   const OrbRect rcRoot = m_pRoot->GetRect();
   const int nWidth = pTip->GetWidth();
   const int nHeight = pTip->GetHeight();
-  int x = rcOwner.right;
-  if (x + nWidth > rcRoot.right) x = std::max(rcRoot.left, rcOwner.left - nWidth);
-  int y = rcOwner.top;
-  if (y + nHeight > rcRoot.bottom) y = std::max(rcRoot.top, rcRoot.bottom - nHeight);
+  const int x = std::max(rcRoot.left, std::min(rcOwner.left, rcRoot.right - nWidth));
+  int y = rcOwner.bottom + kTipGap;
+  if (y + nHeight > rcRoot.bottom) y = std::max(rcRoot.top, rcOwner.top - kTipGap - nHeight);
   pTip->SetWndRect({x, y, x + nWidth, y + nHeight});
 }
 

@@ -90,8 +90,10 @@ class COrbGUIManager {
   void SetTipWindows(COrbWnd* pTipWnd, COrbWnd* pBindWnd);
   COrbWnd* GetTipWnd() const { return m_pTipWnd; }
   COrbWnd* GetBindWnd() const { return m_pBindWnd; }
-  // Places a tip window beside its owner, inside the root.
+  // Places a tip window under (or, without room, over) its owner, inside the root.
   void PlaceTip(COrbWnd* pTip, COrbWnd* pOwner);
+  // Pixels between a tip and its owner.
+  static constexpr int kTipGap = 4;
 
   // Name board (created on first use from a layout).
   COrbWnd* GetNameBoard() const { return m_pNameBoard; }

@@ -67,6 +67,12 @@ void COrbRichWnd::StyleScrollBar() {
 int COrbRichWnd::MarginX() const { return (GetStyle() & kHorizontalMarginBits) ? kMarginPixels : 0; }
 int COrbRichWnd::MarginY() const { return (GetStyle() & kVerticalMarginBits) ? kMarginPixels : 0; }
 
+int COrbRichWnd::CentringOffset() const {
+  if (!m_bCentred) return 0;
+  const int nRoom = GetProperty().m_nWidth - 2 * MarginX();
+  return std::max(0, (nRoom - m_RichText.GetTextWidth()) / 2);
+}
+
 int COrbRichWnd::FontSize() const {
   const CWndProperty& prop = GetProperty();
   const int nSize = prop.m_nFontSizeUsed ? prop.m_nFontSizeUsed : prop.m_nFontSize;
@@ -192,7 +198,7 @@ void COrbRichWnd::RenderText() {
 void COrbRichWnd::DrawRichText(const OrbRect& rcClip) {
   m_rcDrawClip = rcClip;
   const int nTop = static_cast<int>(m_fScrollY);
-  m_RichText.Draw(*this, MarginX(), MarginY() - nTop, nTop, nTop + rcClip.Height());
+  m_RichText.Draw(*this, MarginX() + CentringOffset(), MarginY() - nTop, nTop, nTop + rcClip.Height());
 }
 
 void COrbRichWnd::DrawText(const std::string& strGbk, int x, int y, uint32_t uColour, uint32_t) {
@@ -271,7 +277,7 @@ bool COrbRichWnd::GetIconSize(int, int&, int&) { return false; }
 
 OrbPoint COrbRichWnd::ToTextPoint(int x, int y) const {
   // The press moves up and left by the margin, then the scroll offset counts.
-  return OrbPoint{x - MarginX(), y - MarginY() + static_cast<int>(m_fScrollY)};
+  return OrbPoint{x - MarginX() - CentringOffset(), y - MarginY() + static_cast<int>(m_fScrollY)};
 }
 
 void COrbRichWnd::OnClick(int x, int y, uint32_t uEvent) {

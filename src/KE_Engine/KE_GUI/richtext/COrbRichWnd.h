@@ -83,6 +83,8 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
   size_t GetMaxLength() const { return m_Buffer.GetMaxLength(); }
   // A selectable text starts a selection on a left press (Shift extends it).
   void SetSelectable(bool b) { m_bSelectable = b; }
+  // A centred text narrower than the window is drawn, and hit, in its middle.
+  void SetCentred(bool b) { m_bCentred = b; }
 
   COrbRichText& GetRichText() { return m_RichText; }
   COrbScrollBar& GetScrollBar() { return m_ScrollBar; }
@@ -106,6 +108,8 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
 
   int MarginX() const;
   int MarginY() const;
+  // Where a centred text starts inside the margins.
+  int CentringOffset() const;
   int FontSize() const;
   // Lays out again when the width, the font or the default colour changed.
   void RelayoutIfStale();
@@ -125,6 +129,7 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
   CFaceGlyphWidths m_GlyphWidths{GLYPH_BOX};
   bool m_bAppendMode = false;
   bool m_bSelectable = false;
+  bool m_bCentred = false;
   bool m_bSelecting = false;
   COrbScrollBar m_ScrollBar;
   SRichHitRecord m_LastHit;

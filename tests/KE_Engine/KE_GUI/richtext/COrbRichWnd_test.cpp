@@ -89,6 +89,28 @@ TEST_F(RichWndTest, RightClickWithMarginsAndScroll) {
   EXPECT_EQ(parent.y, nTextY);
 }
 
+// "ab" and the icon text "tip" are five half-size characters of 6 pixels:
+// 30 pixels in the middle of 300 start at 135.
+TEST_F(RichWndTest, ACentredTextIsHitInTheMiddleOfTheWindow) {
+  MakeRich(300, 100);
+  rich.SetCentred(true);
+  rich.SetText("ab#I001tip#I");
+  ASSERT_EQ(30, rich.GetRichText().GetTextWidth());
+  Mouse(platform::WM_LBUTTONDOWN, 100 + 14, 50 + 4);  // where it would be unaligned
+  EXPECT_TRUE(parent.events.empty());
+  Mouse(platform::WM_LBUTTONDOWN, 100 + 135 + 14, 50 + 4);
+  ASSERT_EQ(parent.events, std::vector<uint32_t>{EV_RICH_LCLICK});
+  EXPECT_EQ(parent.record.uId, 1u);
+  EXPECT_EQ(parent.x, 14);
+
+  parent.events.clear();
+  rich.SetText("ab#I001tip#I#r#I002wide line of text here#I");
+  Mouse(platform::WM_LBUTTONDOWN, 100 + 14 + (300 - rich.GetRichText().GetTextWidth()) / 2,
+        50 + 4);
+  ASSERT_EQ(parent.events, std::vector<uint32_t>{EV_RICH_LCLICK});
+  EXPECT_EQ(parent.record.uId, 1u);
+}
+
 TEST_F(RichWndTest, WheelScrollsATallTextByATenthOfThePage) {
   MakeRich(300, 60);
   rich.SetText("short");
