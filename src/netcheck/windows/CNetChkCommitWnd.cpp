@@ -29,10 +29,6 @@ CNetChkCommitWnd::CNetChkCommitWnd(INetChkToolHost& host, COrbWnd& root, const C
     CNetChk_CtrlFontApplier(host.GetResources()).InitCtrlFonts(*this, true);
   HideSilently();
   SetLayer(kLayer);
-  // A new window is linked at the bottom of the root; it takes its place by
-  // its layer now, or a hidden window of a higher layer left at the bottom
-  // would hold every lower window shown later down there with it.
-  BringToTop();
   m_pGroupServerWnd = FindChild("GroupServerWnd");
   m_pNameEdit = dynamic_cast<COrbEdit*>(FindChild("NameEditWnd"));
   m_pDescripEdit = dynamic_cast<COrbEdit*>(FindChild("DescripEditWnd"));

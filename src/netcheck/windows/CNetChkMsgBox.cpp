@@ -43,10 +43,6 @@ CNetChkMsgBox::CNetChkMsgBox(INetChkToolHost& host, COrbWnd& root, const COrbWnd
     CNetChk_CtrlFontApplier(host.GetResources()).InitCtrlFonts(*this, true);
   }
   SetLayer(kLayer);
-  // A new window is linked at the bottom of the root; it takes its place by
-  // its layer now, or a hidden window of a higher layer left at the bottom
-  // would hold every lower window shown later down there with it.
-  BringToTop();
   BuildFrame();
   m_pTextWnd = dynamic_cast<COrbRichWnd*>(FindChild("test_rh2"));
   if (m_pTextWnd) m_pTextWnd->SetStyle(m_pTextWnd->GetStyle() + kTextStyleAddition);

@@ -22,10 +22,6 @@ CNetChkTooltipWnd::CNetChkTooltipWnd(INetChkToolHost& host, COrbWnd& root, const
   if (m_pTextWnd) m_pTextWnd->SetText("");
   HideSilently();
   SetLayer(kLayer);
-  // A new window is linked at the bottom of the root; it takes its place by
-  // its layer now, or a hidden window of a higher layer left at the bottom
-  // would hold every lower window shown later down there with it.
-  BringToTop();
 }
 
 CNetChkTooltipWnd::~CNetChkTooltipWnd() = default;

@@ -232,6 +232,19 @@ void COrbWnd::BringToTop(COrbWnd* pBefore) {
   InsertBefore(pTarget);
 }
 
+void COrbWnd::SetLayer(uint32_t uLayer) {
+  const bool bLowered = uLayer < m_Prop.m_uLayer;
+  m_Prop.m_uLayer = uLayer;
+  if (!m_pParent || !m_pParent->IsType(WT_ROOT)) return;
+  // Bringing to the top only lifts: a lowered window starts from the bottom.
+  if (bLowered) {
+    COrbWnd* pParent = m_pParent;
+    Unlink();
+    LinkAtBottom(pParent);
+  }
+  BringToTop();
+}
+
 COrbWnd* COrbWnd::GetTopLevelAncestor() {
   COrbWnd* p = this;
   while (p->m_pParent && !p->m_pParent->IsType(WT_ROOT)) p = p->m_pParent;

@@ -299,7 +299,9 @@ class COrbWnd {
   bool GetForceShowText() const { return m_bForceShowText != 0; }
   bool GetUseFreeType() const { return m_bUseFreeType; }
   bool GetSkipRender() const { return m_bSkipRender; }
-  void SetLayer(uint32_t uLayer) { m_Prop.m_uLayer = uLayer; }
+  // A child of the root takes the top of its new layer's place at once, so
+  // that the root's children stay in layer order whether shown or not.
+  void SetLayer(uint32_t uLayer);
   uint32_t GetLayer() const { return m_Prop.m_uLayer; }
   void SetAlpha(float fAlpha) { m_Prop.m_fAlpha = fAlpha; }
   void SetFade(float fFade) { m_Prop.m_fFade = fFade; }

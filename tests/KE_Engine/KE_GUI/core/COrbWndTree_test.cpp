@@ -50,6 +50,30 @@ TEST_F(ZOrderTest, BottomGroupAndLayersLimitHowHighAWindowGoes) {
   EXPECT_EQ("high a bottom", Order(root.get())) << "a lower layer stays below a higher one";
 }
 
+// A window left at the bottom with a higher layer would hold every lower
+// window brought up later below it; a new layer takes its place at once.
+TEST_F(ZOrderTest, ANewLayerTakesItsPlaceAtOnce) {
+  ProbeWnd* a = Make("a", 0, 0, 10, 10);
+  ProbeWnd* b = Make("b", 0, 0, 10, 10);
+  ProbeWnd* tip = Make("tip", 0, 0, 10, 10);
+  tip->ShowWnd(false);
+  b->BringToTop();
+  EXPECT_EQ("b tip a", Order(root.get()));
+  tip->SetLayer(251);
+  EXPECT_EQ("tip b a", Order(root.get()));
+  a->BringToTop();
+  EXPECT_EQ("tip a b", Order(root.get()));
+  ProbeWnd* form = Make("form", 0, 0, 10, 10);
+  form->SetLayer(200);
+  EXPECT_EQ("tip form a b", Order(root.get()));
+  tip->SetLayer(0);
+  EXPECT_EQ("form tip a b", Order(root.get())) << "lowered: the top of its new place";
+  ProbeWnd* child = Make("child", 0, 0, 5, 5, a);
+  const std::string strBefore = Order(root.get());
+  child->SetLayer(300);
+  EXPECT_EQ(strBefore, Order(root.get())) << "only the root's children are ordered by layer";
+}
+
 TEST_F(ZOrderTest, DestroyUnlinksResetsAndAllowsCreatingAgain) {
   ProbeWnd* a = Make("a", 0, 0, 10, 10);
   ProbeWnd* child = Make("child", 0, 0, 5, 5, a);
