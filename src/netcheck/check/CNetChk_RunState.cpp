@@ -4,14 +4,25 @@
 
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
-#include "netcheck/check/CNetChk_LogCheckView.h"
 #include "netcheck/common/CNetChk_ErrorBox.h"
 #include "platform/window.h"
 
 namespace {
 
-INetChkCheckView& LogCheckView() {
-  static CNetChk_LogCheckView s_View;
+// A run that no window shows (before the tool's windows exist, after they
+// are gone, in the command-line tools) goes on the same and shows nothing.
+class CNoCheckView final : public INetChkCheckView {
+ public:
+  void SetProgress(int, int, NetChkProgressState) override {}
+  void SetCheckingInfo(const std::string&) override {}
+  void SetContents(const std::string&, const std::string&, const std::string&, const std::string&,
+                   const std::string&, const std::string&) override {}
+  void EnableUpload(bool) override {}
+  void ShowAdvice(NetChkResultCode) override {}
+};
+
+INetChkCheckView& NoCheckView() {
+  static CNoCheckView s_View;
   return s_View;
 }
 
@@ -28,7 +39,7 @@ CNetChk_CommandSlot* CNetChk_RunState::SlotOrNull(int nSlot) {
   return nSlot >= 0 && nSlot < kSlotCount ? m_pSlots[nSlot].get() : nullptr;
 }
 
-INetChkCheckView& CNetChk_RunState::View() { return m_pView ? *m_pView : LogCheckView(); }
+INetChkCheckView& CNetChk_RunState::View() { return m_pView ? *m_pView : NoCheckView(); }
 
 const std::string& CNetChk_RunState::Text(const char* szKey) const {
   return m_Context.m_Resources.GetMessage(szKey);

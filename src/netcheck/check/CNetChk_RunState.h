@@ -23,7 +23,7 @@ class CNetChk_RunState {
   CNetChk_CommandSlot& Slot(int nSlot) { return *m_pSlots[nSlot]; }
   // Null for a slot that does not exist.
   CNetChk_CommandSlot* SlotOrNull(int nSlot);
-  // The view set by the tool, else the one that writes to the log.
+  // The view set by the tool, else one that shows nothing.
   INetChkCheckView& View();
   const std::string& Text(const char* szKey) const;
   int StepCount() const;

@@ -395,13 +395,11 @@ TEST_F(RunnerTest, ConfigurationGapsAndUnwritableBatchFilesAreFatal) {
   }
 }
 
-TEST_F(RunnerTest, WithoutAWindowTheRunIsFollowedInTheLog) {
+TEST_F(RunnerTest, WithoutAWindowTheRunGoesOnToItsEnd) {
   m_Mgr.SetCheckView(nullptr);
   Run({Command(1, "echo x", "读取路由")});
-  std::string log = LogText();
-  EXPECT_NE(std::string::npos, log.find("检测窗口 进度 0/1 状态 1"));
-  EXPECT_NE(std::string::npos, log.find("检测窗口 正在检测：读取路由"));
-  EXPECT_NE(std::string::npos, log.find("检测窗口 检测结论 3"));
+  EXPECT_EQ(INetChkActivity::kIdle, m_Activity.m_eState);
+  EXPECT_NE(std::string::npos, LogText().find("批处理全部执行完成"));
   EXPECT_TRUE(m_View.m_vecCalls.empty());
 }
 
