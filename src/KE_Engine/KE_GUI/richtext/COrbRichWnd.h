@@ -126,7 +126,9 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
 
   COrbRichText m_RichText;
   CRichTextBuffer m_Buffer{kDefaultMaxLength};
-  CFaceGlyphWidths m_GlyphWidths{GLYPH_BOX};
+  // Measured by the pen advance, as the text atoms are drawn: the glyph box is
+  // narrower for most characters and let lines run past the window.
+  CFaceGlyphWidths m_GlyphWidths{GLYPH_ADVANCE};
   bool m_bAppendMode = false;
   bool m_bSelectable = false;
   bool m_bCentred = false;

@@ -1,6 +1,5 @@
-// Character widths measured on a real FreeType face: the markup layout takes
-// the glyph box (bitmap left offset plus bitmap width), edit fields the pen
-// advance.
+// Character widths measured on a real FreeType face: the glyph box (bitmap
+// left offset plus bitmap width) and the pen advance.
 #include "KE_GUI/richtext/CFaceGlyphWidths.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +55,25 @@ TEST_F(GlyphWidthsTest, BoxAndAdvanceOfSingleAndDoubleByteCharacters) {
   EXPECT_GT(box.Get(m_pFace, "W", 1), advance.Get(m_pFace, "W", 1));
   // No face: the layout falls back to the nominal widths.
   EXPECT_EQ(box.Get(nullptr, "i", 1), -1);
+}
+
+// A text window lays a run out character by character and draws the run in
+// one go: only the advances add up to the width drawn, so a line laid out by
+// them never runs past the window.
+TEST_F(GlyphWidthsTest, AdvancesAddUpToTheDrawnWidthOfARun) {
+  const std::string strRun = "检测报告上传成功，编号为10001，感谢您的反馈！";  // GBK bytes
+  CFaceGlyphWidths advance;
+  CFaceGlyphWidths box(GLYPH_BOX);
+  int nAdvances = 0, nBoxes = 0;
+  for (size_t i = 0; i < strRun.size();) {
+    const int nBytes = static_cast<unsigned char>(strRun[i]) >= 0x81 ? 2 : 1;
+    nAdvances += advance.Get(m_pFace, strRun.data() + i, nBytes);
+    nBoxes += box.Get(m_pFace, strRun.data() + i, nBytes);
+    i += nBytes;
+  }
+  const int nDrawn = COrbDraw::MeasureText(m_pFace, strRun);
+  EXPECT_EQ(nDrawn, nAdvances);
+  EXPECT_LT(nBoxes, nDrawn) << "the boxes fall short of the drawn run";
 }
 
 }  // namespace
