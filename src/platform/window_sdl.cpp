@@ -61,6 +61,12 @@ bool StartVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The software renderer draws into the window's surface; by default SDL
+  // would put an OpenGL texture under that surface, which loads the GL
+  // driver (with llvmpipe, a compiler and some 80 MB) and copies every frame
+  // once more. The system's own framebuffer (XShm) shows the same pixels.
+  // An environment variable of the same name still overrides this.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     errno = EIO;
     return false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "KE_Renderer/CKERenderer_FontStream.h"
 #include "KE_Renderer/CKERenderer_ResourceManager.h"
 #include "KE_Renderer/CKERenderer_Texture.h"
 #include "platform/charset.h"
@@ -19,21 +20,46 @@ CKERenderer_FontFace::CKERenderer_FontFace(FT_LibraryRec_* pLibrary,
       m_pFontBytes(std::move(pFontBytes)),
       m_nPixelSize(nPixelSize),
       m_Packer(nPixelSize) {
-  if (!pLibrary || !m_pFontBytes || m_pFontBytes->empty() || nPixelSize <= 0 ||
-      nPixelSize >= CKERenderer_GlyphAtlasPacker::kAtlasSize)
+  Open(pLibrary);
+}
+
+CKERenderer_FontFace::CKERenderer_FontFace(FT_LibraryRec_* pLibrary,
+                                           CKERenderer_ResourceManager& resources,
+                                           const std::string& strName,
+                                           std::unique_ptr<CKERenderer_FontStream> pStream,
+                                           int nPixelSize)
+    : m_Resources(resources),
+      m_strName(strName),
+      m_pStream(std::move(pStream)),
+      m_nPixelSize(nPixelSize),
+      m_Packer(nPixelSize) {
+  Open(pLibrary);
+}
+
+void CKERenderer_FontFace::Open(FT_LibraryRec_* pLibrary) {
+  if (!pLibrary || m_nPixelSize <= 0 || m_nPixelSize >= CKERenderer_GlyphAtlasPacker::kAtlasSize)
     return;
+  FT_Open_Args args = {};
+  if (m_pStream && m_pStream->GetStream() && m_pStream->GetStream()->size > 0) {
+    args.flags = FT_OPEN_STREAM;
+    args.stream = m_pStream->GetStream();
+  } else if (m_pFontBytes && !m_pFontBytes->empty()) {
+    args.flags = FT_OPEN_MEMORY;
+    args.memory_base = m_pFontBytes->data();
+    args.memory_size = static_cast<FT_Long>(m_pFontBytes->size());
+  } else {
+    return;
+  }
   FT_Face pFace = nullptr;
-  if (FT_New_Memory_Face(pLibrary, m_pFontBytes->data(),
-                         static_cast<FT_Long>(m_pFontBytes->size()), 0, &pFace) != 0)
-    return;
-  if (FT_Set_Pixel_Sizes(pFace, 0, static_cast<FT_UInt>(nPixelSize)) != 0) {
+  if (FT_Open_Face(pLibrary, &args, 0, &pFace) != 0) return;
+  if (FT_Set_Pixel_Sizes(pFace, 0, static_cast<FT_UInt>(m_nPixelSize)) != 0) {
     FT_Done_Face(pFace);
     return;
   }
   m_pFace = pFace;
   // The baseline sits at the face's ascent, never lower than the line.
-  m_nAscent = std::min<int>(nPixelSize, static_cast<int>(pFace->size->metrics.ascender >> 6));
-  if (m_nAscent <= 0) m_nAscent = nPixelSize;
+  m_nAscent = std::min<int>(m_nPixelSize, static_cast<int>(pFace->size->metrics.ascender >> 6));
+  if (m_nAscent <= 0) m_nAscent = m_nPixelSize;
 }
 
 CKERenderer_FontFace::~CKERenderer_FontFace() {

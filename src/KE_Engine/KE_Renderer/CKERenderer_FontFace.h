@@ -11,6 +11,7 @@
 
 #include "KE_Renderer/CKERenderer_GlyphAtlasPacker.h"
 
+class CKERenderer_FontStream;
 class CKERenderer_ResourceManager;
 class CKERenderer_Texture;
 struct FT_LibraryRec_;
@@ -38,6 +39,10 @@ class CKERenderer_FontFace {
   CKERenderer_FontFace(FT_LibraryRec_* pLibrary, CKERenderer_ResourceManager& resources,
                        const std::string& strName,
                        std::shared_ptr<const std::vector<uint8_t>> pFontBytes, int nPixelSize);
+  // The same on a font file read piece by piece; the face owns the stream.
+  CKERenderer_FontFace(FT_LibraryRec_* pLibrary, CKERenderer_ResourceManager& resources,
+                       const std::string& strName, std::unique_ptr<CKERenderer_FontStream> pStream,
+                       int nPixelSize);
   ~CKERenderer_FontFace();
   CKERenderer_FontFace(const CKERenderer_FontFace&) = delete;
   CKERenderer_FontFace& operator=(const CKERenderer_FontFace&) = delete;
@@ -66,12 +71,15 @@ class CKERenderer_FontFace {
   const std::vector<CKERenderer_Texture*>& GetAtlases() const { return m_Atlases; }
 
  private:
+  // Opens face 0 of the bytes or the stream, whichever the face was given.
+  void Open(FT_LibraryRec_* pLibrary);
   bool RenderGlyph(char16_t wch, CKERenderer_Glyph* pGlyph);
   bool StoreBitmap(const uint32_t* pPixels, int nWidth, int nHeight, CKERenderer_Glyph* pGlyph);
 
   CKERenderer_ResourceManager& m_Resources;
   std::string m_strName;
   std::shared_ptr<const std::vector<uint8_t>> m_pFontBytes;
+  std::unique_ptr<CKERenderer_FontStream> m_pStream;
   int m_nPixelSize;
   int m_nAscent = 0;
   FT_FaceRec_* m_pFace = nullptr;

@@ -10,6 +10,7 @@
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Renderer/CKERenderer_Device.h"
 #include "KE_Renderer/CKERenderer_FontFace.h"
+#include "KE_Renderer/CKERenderer_FontStream.h"
 #include "KE_Renderer/CKERenderer_ResourceManager.h"
 #include "KE_Renderer/CKERenderer_Texture.h"
 #include "platform/charset.h"
@@ -23,20 +24,6 @@ const KERenderer_TextPass kOutlinePasses[] = {{-1, -1}, {+1, +1}, {-1, +1}, {+1,
 const KERenderer_TextPass kThickPasses[] = {{-2, -1}, {-2, 0},  {-2, +1}, {-1, -2},
                                             {-1, +2}, {0, -2},  {0, +2},  {+1, -2},
                                             {+1, +2}, {+2, -1}, {+2, 0},  {+2, +1}};
-
-bool ReadWholeFile(const char* szPath, std::vector<uint8_t>* pBytes) {
-  CKEKernal_File* pFile = OpenFile(szPath, true);
-  if (!pFile) return false;
-  const int nSize = pFile->GetSize();
-  bool bOk = nSize > 0;
-  if (bOk) {
-    pBytes->resize(static_cast<size_t>(nSize));
-    bOk = pFile->Read(pBytes->data(), 1, static_cast<unsigned>(nSize)) ==
-          static_cast<unsigned>(nSize);
-  }
-  delete pFile;
-  return bOk;
-}
 
 }  // namespace
 
@@ -56,17 +43,16 @@ CKERenderer_FontManager::~CKERenderer_FontManager() {
 CKERenderer_FontFace* CKERenderer_FontManager::CreateFontFace(const char* szPath,
                                                               int nPixelSize) {
   if (!szPath) return nullptr;
-  std::shared_ptr<const std::vector<uint8_t>>& pBytes = m_FontFiles[szPath];
-  if (!pBytes) {
-    auto pRead = std::make_shared<std::vector<uint8_t>>();
-    if (!ReadWholeFile(szPath, pRead.get())) {
-      m_FontFiles.erase(szPath);
-      Log(WL_ERROR, M_Engine, "Font file [%s] cannot be read.", szPath);
-      return nullptr;
-    }
-    pBytes = std::move(pRead);
+  std::shared_ptr<CKEKernal_File>& pFile = m_FontFiles[szPath];
+  if (!pFile) pFile.reset(OpenFile(szPath, true));
+  if (!pFile || pFile->GetSize() <= 0) {
+    m_FontFiles.erase(szPath);
+    Log(WL_ERROR, M_Engine, "Font file [%s] cannot be read.", szPath);
+    return nullptr;
   }
-  return OpenFace(szPath, pBytes, nPixelSize);
+  return Keep(std::make_unique<CKERenderer_FontFace>(
+      m_pLibrary, m_Resources, szPath, std::make_unique<CKERenderer_FontStream>(pFile),
+      nPixelSize));
 }
 
 CKERenderer_FontFace* CKERenderer_FontManager::CreateFontFaceFromMemory(const char* szName,
@@ -75,17 +61,14 @@ CKERenderer_FontFace* CKERenderer_FontManager::CreateFontFaceFromMemory(const ch
                                                                         int nPixelSize) {
   auto pBytes = std::make_shared<std::vector<uint8_t>>();
   if (pData && uSize > 0) pBytes->assign(pData, pData + uSize);
-  return OpenFace(szName ? szName : "", std::move(pBytes), nPixelSize);
+  return Keep(std::make_unique<CKERenderer_FontFace>(m_pLibrary, m_Resources, szName ? szName : "",
+                                                     std::move(pBytes), nPixelSize));
 }
 
-CKERenderer_FontFace* CKERenderer_FontManager::OpenFace(
-    const std::string& strName, std::shared_ptr<const std::vector<uint8_t>> pBytes,
-    int nPixelSize) {
-  auto pFace = std::make_unique<CKERenderer_FontFace>(m_pLibrary, m_Resources, strName,
-                                                      std::move(pBytes), nPixelSize);
+CKERenderer_FontFace* CKERenderer_FontManager::Keep(std::unique_ptr<CKERenderer_FontFace> pFace) {
   if (!pFace->IsOpen()) {
     Log(WL_ERROR, M_Engine, "Font file [%s] is not a font FreeType can open at %d pixels.",
-        strName.c_str(), nPixelSize);
+        pFace->GetName().c_str(), pFace->GetPixelSize());
     return nullptr;
   }
   m_Faces.push_back(std::move(pFace));

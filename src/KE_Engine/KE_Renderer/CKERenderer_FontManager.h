@@ -10,6 +10,7 @@
 
 #include "KE_Renderer/CKERenderer_Types.h"
 
+class CKEKernal_File;
 class CKERenderer_Device;
 class CKERenderer_FontFace;
 class CKERenderer_ResourceManager;
@@ -30,8 +31,9 @@ class CKERenderer_FontManager {
 
   // Opens face 0 of a font file (read through the data file access) at a
   // pixel size; null (and a log line) when the file is missing or not a font.
-  // The manager owns the face. A file is read once: every face opened from
-  // it shares its bytes.
+  // The manager owns the face. FreeType reads the file piece by piece as it
+  // needs it, so a face holds the file open, not its bytes; a file is opened
+  // once and every face opened from it reads through it.
   CKERenderer_FontFace* CreateFontFace(const char* szPath, int nPixelSize);
   CKERenderer_FontFace* CreateFontFaceFromMemory(const char* szName, const uint8_t* pData,
                                                  size_t uSize, int nPixelSize);
@@ -57,10 +59,8 @@ class CKERenderer_FontManager {
                int nBottom, unsigned uFormat);
 
  private:
-  // Faces of the bytes at a name (a file path or a caller's name).
-  CKERenderer_FontFace* OpenFace(const std::string& strName,
-                                 std::shared_ptr<const std::vector<uint8_t>> pBytes,
-                                 int nPixelSize);
+  // Takes an open face over; null (and a log line) for one FreeType refused.
+  CKERenderer_FontFace* Keep(std::unique_ptr<CKERenderer_FontFace> pFace);
   void DrawPass(CKERenderer_FontFace* pFace, const std::u16string& text, int nX, int nY,
                 uint32_t dwColour, const int clip[4], bool bClip);
 
@@ -68,8 +68,8 @@ class CKERenderer_FontManager {
   CKERenderer_Device& m_Device;
   FT_LibraryRec_* m_pLibrary = nullptr;
   std::vector<std::unique_ptr<CKERenderer_FontFace>> m_Faces;
-  // The bytes of every font file read, by path.
-  std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> m_FontFiles;
+  // The open font files, by path.
+  std::map<std::string, std::shared_ptr<CKEKernal_File>> m_FontFiles;
   int m_nEdgeMode = KEEdgeMode_None;
   uint32_t m_dwTextColour = 0xFFFFFFFFu;
   uint32_t m_dwEdgeColour = 0;
