@@ -83,6 +83,9 @@ class RenderDevice {
 
   // Redirects drawing into a target texture; null returns to the screen.
   bool SetTarget(RenderTexture target);
+  // Limits drawing (clearing included) to a rectangle, until ResetClip.
+  bool SetClip(int x, int y, int width, int height);
+  void ResetClip();
   bool Clear(uint32_t argb);
 
   // Draws triangles (three vertices each, or by the index list). A null
@@ -92,6 +95,14 @@ class RenderDevice {
 
   // Shows what was drawn.
   void Present();
+  // Shows what was drawn where it changed; the rest of the screen shows the
+  // last picture still. Only meaningful when the device keeps its picture.
+  void PresentArea(int x, int y, int width, int height);
+
+  // True when what was drawn stays in place from one frame to the next, so a
+  // frame may draw only where it differs (the software renderer's surface);
+  // false where each frame starts from an undefined picture.
+  bool KeepsPicture() const;
 
   // Reads the screen's pixels of a rectangle back as 0xFFRRGGBB (row after
   // row). Meant for the off-screen device; false when it cannot be read.

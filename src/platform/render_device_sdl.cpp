@@ -74,6 +74,8 @@ struct RenderDeviceImpl {
   std::list<RenderTextureImpl> textures;
   BlendMode drawBlend = BlendMode::kAlpha;
   bool drawBlendSet = false;
+  bool clipped = false;
+  SDL_Rect clip{0, 0, 0, 0};
   FrameTrace trace;
 
   // False once the window (and with it its renderer) is gone.
@@ -227,6 +229,19 @@ bool RenderDevice::SetTarget(RenderTexture target) {
   return SDL_SetRenderTarget(m_impl->renderer, target ? target->sdl : nullptr) == 0;
 }
 
+bool RenderDevice::SetClip(int x, int y, int width, int height) {
+  if (!m_impl->Usable()) return false;
+  m_impl->clip = SDL_Rect{x, y, width, height};
+  m_impl->clipped = true;
+  return SDL_RenderSetClipRect(m_impl->renderer, &m_impl->clip) == 0;
+}
+
+void RenderDevice::ResetClip() {
+  if (!m_impl->Usable()) return;
+  m_impl->clipped = false;
+  SDL_RenderSetClipRect(m_impl->renderer, nullptr);
+}
+
 bool RenderDevice::Clear(uint32_t argb) {
   if (!m_impl->Usable()) return false;
   m_impl->trace.FrameBegins();
@@ -234,6 +249,8 @@ bool RenderDevice::Clear(uint32_t argb) {
   SDL_SetRenderDrawColor(m_impl->renderer, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
                          argb >> 24);
   m_impl->drawBlendSet = false;
+  // The renderer's clear ignores the clip; a clipped clear fills the clip.
+  if (m_impl->clipped) return SDL_RenderFillRect(m_impl->renderer, &m_impl->clip) == 0;
   return SDL_RenderClear(m_impl->renderer) == 0;
 }
 
@@ -280,6 +297,30 @@ void RenderDevice::Present() {
   }
   SDL_RenderPresent(m_impl->renderer);
   m_impl->trace.FramePresented();
+}
+
+void RenderDevice::PresentArea(int x, int y, int width, int height) {
+  if (!m_impl->Usable()) return;
+  SDL_Window* window = m_impl->window ? GetSdlWindow(m_impl->window) : nullptr;
+  if (m_impl->surface || !window || !KeepsPicture()) {
+    Present();
+    return;
+  }
+  // The software renderer draws into the window's surface and presenting
+  // hands that surface to the window system whole; handing over only the
+  // changed rectangle shows the same picture.
+  SDL_RenderFlush(m_impl->renderer);
+  const SDL_Rect area{x, y, width, height};
+  SDL_UpdateWindowSurfaceRects(window, &area, 1);
+  m_impl->trace.FramePresented();
+}
+
+bool RenderDevice::KeepsPicture() const {
+  if (!m_impl->Usable()) return false;
+  if (m_impl->surface) return true;
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(m_impl->renderer, &info) == 0 &&
+         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 bool RenderDevice::ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>* pixels) {

@@ -174,12 +174,30 @@ void CKERenderer_Device::EndFrame() {
   const bool bResized = nWidth != m_nWidth || nHeight != m_nHeight;
   m_nWidth = nWidth;
   m_nHeight = nHeight;
-  if (m_bDrewOnce && !bExposed && !bResized && m_Queue.SamePictureAs(m_LastQueue)) {
+  const bool bPictureKept =
+      m_bDrewOnce && !bExposed && !bResized && m_dwClearColour == m_dwDrawnClearColour;
+  if (bPictureKept && m_Queue.SamePictureAs(m_LastQueue)) {
     m_Stats.bSkipped = true;
     m_bSkipPresent = true;
     return;
   }
+  CKERenderer_PrimitiveQueue::Area area;
+  if (bPictureKept && m_pDevice->KeepsPicture() &&
+      m_Queue.ChangedArea(m_LastQueue, nWidth, nHeight, &area)) {
+    if (area.IsEmpty()) {
+      // Batched otherwise, the same quads: the same picture.
+      m_Stats.bSkipped = true;
+      m_bSkipPresent = true;
+      m_LastQueue.Swap(m_Queue);
+      return;
+    }
+    FlushArea(area);
+    m_bSkipPresent = false;
+    m_LastQueue.Swap(m_Queue);
+    return;
+  }
   Flush();
+  m_bPresentArea = false;
   m_bDrewOnce = true;
   m_bSkipPresent = false;
   m_LastQueue.Swap(m_Queue);
@@ -189,6 +207,7 @@ void CKERenderer_Device::Flush() {
   platform::RenderDevice* pDevice = m_pDevice.get();
   pDevice->SetTarget(nullptr);
   pDevice->Clear(m_dwClearColour);
+  m_dwDrawnClearColour = m_dwClearColour;
   const std::vector<platform::RenderVertex>& vertices = m_Queue.GetVertices();
   for (const CKERenderer_PrimitiveQueue::Step& step : m_Queue.GetSteps()) {
     switch (step.eKind) {
@@ -218,8 +237,50 @@ void CKERenderer_Device::Flush() {
   }
 }
 
+void CKERenderer_Device::FlushArea(const CKERenderer_PrimitiveQueue::Area& area) {
+  platform::RenderDevice* pDevice = m_pDevice.get();
+  m_Stats.bPartial = true;
+  m_Stats.nAreaLeft = area.nLeft;
+  m_Stats.nAreaTop = area.nTop;
+  m_Stats.nAreaRight = area.nRight;
+  m_Stats.nAreaBottom = area.nBottom;
+  pDevice->SetTarget(nullptr);
+  pDevice->SetClip(area.nLeft, area.nTop, area.nRight - area.nLeft, area.nBottom - area.nTop);
+  pDevice->Clear(m_dwClearColour);
+  const std::vector<platform::RenderVertex>& vertices = m_Queue.GetVertices();
+  for (const CKERenderer_PrimitiveQueue::Step& step : m_Queue.GetSteps()) {
+    m_AreaVertices.clear();
+    const int nFirstQuad = step.nFirstVertex / 4;
+    for (int i = 0; i < step.nVertexCount / 4; ++i) {
+      if (!m_Queue.QuadArea(nFirstQuad + i).Intersects(area)) continue;
+      const platform::RenderVertex* pQuad = vertices.data() + step.nFirstVertex + i * 4;
+      m_AreaVertices.insert(m_AreaVertices.end(), pQuad, pQuad + 4);
+    }
+    if (m_AreaVertices.empty()) continue;
+    platform::RenderTexture pTexture = nullptr;
+    if (step.pTexture) {
+      pTexture = step.pTexture->GetDeviceTexture(pDevice);
+      if (!pTexture) continue;
+    }
+    const int nQuads = static_cast<int>(m_AreaVertices.size() / 4);
+    pDevice->DrawTriangles(pTexture, step.eBlend, m_AreaVertices.data(), nQuads * 4,
+                           QuadIndices(nQuads).data(), nQuads * 6);
+    ++m_Stats.nDrawCalls;
+  }
+  pDevice->ResetClip();
+  m_bPresentArea = true;
+  m_PresentArea = area;
+}
+
 void CKERenderer_Device::Present() {
   if (!m_pDevice || m_bSkipPresent) return;
+  if (m_bPresentArea) {
+    m_bPresentArea = false;
+    m_pDevice->PresentArea(m_PresentArea.nLeft, m_PresentArea.nTop,
+                           m_PresentArea.nRight - m_PresentArea.nLeft,
+                           m_PresentArea.nBottom - m_PresentArea.nTop);
+    return;
+  }
   m_pDevice->Present();
 }
 

@@ -1,7 +1,9 @@
 // The drawing device of one window: frames, queued quads and their flush, the
 // off-screen target, presentation. A frame whose queued quads equal the last
 // frame's, in a window that was not exposed meanwhile, is neither drawn nor
-// presented again: the picture on the screen is already the same.
+// presented again: the picture on the screen is already the same. On a
+// device that keeps its picture between frames (the software renderer), a
+// frame that differs only in part is drawn again only where it differs.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +77,8 @@ class CKERenderer_Device {
 
  private:
   void Flush();
+  // Draws again, clipped to the area, the queued quads that touch it.
+  void FlushArea(const CKERenderer_PrimitiveQueue::Area& area);
   platform::RenderDevice* Raw() const { return m_pDevice.get(); }
 
   std::unique_ptr<platform::RenderDevice> m_pDevice;
@@ -82,12 +86,16 @@ class CKERenderer_Device {
   int m_nWidth = 0;
   int m_nHeight = 0;
   uint32_t m_dwClearColour = 0xFF000000u;
+  uint32_t m_dwDrawnClearColour = 0xFF000000u;  // the colour the last drawn frame was cleared to
   bool m_bInFrame = false;
   bool m_bInTarget = false;
   bool m_bSkipPresent = false;
   bool m_bDrewOnce = false;
+  bool m_bPresentArea = false;  // the last frame was drawn again only in this area
+  CKERenderer_PrimitiveQueue::Area m_PresentArea;
   std::unique_ptr<CKERenderer_Texture> m_pTarget;
   CKERenderer_PrimitiveQueue m_Queue;
   CKERenderer_PrimitiveQueue m_LastQueue;
+  std::vector<platform::RenderVertex> m_AreaVertices;  // the quads FlushArea draws
   KERenderer_FrameStats m_Stats;
 };

@@ -57,4 +57,11 @@ struct KERenderer_FrameStats {
   int nTextPasses = 0;  // whole-string passes drawn by DrawText
   int nDrawCalls = 0;   // batches handed to the device at EndFrame
   bool bSkipped = false;  // the frame equalled the last one and was not drawn again
+  // Only the area where the frame differs from the last one was drawn again
+  // (a device that keeps its picture between frames); left, top, right, bottom.
+  bool bPartial = false;
+  int nAreaLeft = 0;
+  int nAreaTop = 0;
+  int nAreaRight = 0;
+  int nAreaBottom = 0;
 };
