@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace platform {
 
@@ -30,6 +31,17 @@ struct BulkAllocator {
     return static_cast<T*>(buffer);
   }
   void deallocate(T* buffer, size_t count) { FreeBulk(buffer, count * sizeof(T)); }
+
+  // Elements made without a value are left unset, like the memory itself:
+  // growing a large list with resize() costs nothing until it is written.
+  template <typename U>
+  void construct(U* element) {
+    ::new (static_cast<void*>(element)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* element, Args&&... args) {
+    ::new (static_cast<void*>(element)) U(std::forward<Args>(args)...);
+  }
 
   template <typename U>
   bool operator==(const BulkAllocator<U>&) const { return true; }

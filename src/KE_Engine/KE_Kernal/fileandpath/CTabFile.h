@@ -10,14 +10,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "platform/bulk_memory.h"
+#include "KE_Kernal/fileandpath/CTabSplitter.h"
 
 class CTabFile {
  public:
@@ -56,33 +52,21 @@ class CTabFile {
   const std::string& GetFileName() const { return m_strFileName; }
 
  private:
-  // The parsed table. Cells are zero-terminated texts inside the buffer; the
-  // cells of all rows sit in one flat list, row after row, so a table costs
-  // two arrays however many rows it has.
+  // The parsed table: the bytes, split in place, and where their cells are.
   struct TabData {
     explicit TabData(size_t uBytes);
     ~TabData();
     TabData(const TabData&) = delete;
     TabData& operator=(const TabData&) = delete;
 
-    char* pBuf = nullptr;  // the bytes, a zero byte, then scan padding (bulk memory)
+    char* pBuf = nullptr;  // the bytes, then the splitter's padding (bulk memory)
     size_t uCapacity = 0;
-    size_t uSize = 0;      // bytes before the zero byte
-    std::vector<uint32_t, platform::BulkAllocator<uint32_t>> vecCellOffsets;  // offset of each cell
-    // Index into vecCellOffsets of each row's first cell, and one past the
-    // last row's cells at the end: row r has cells [begin[r], begin[r + 1]).
-    std::vector<uint32_t, platform::BulkAllocator<uint32_t>> vecRowBegin;
-    std::map<std::string, unsigned, std::less<>> mapColumnByName;
-    bool bBuildingRowEmpty = true;  // only while parsing
+    size_t uSize = 0;      // table bytes
+    TabCells cells;
   };
 
   // Makes a newly filled table the current one, in place of the previous.
   void UseData(std::unique_ptr<TabData> pNew);
-  void Parse(char cSeparator);
-  // Cleans the cell [pStart, pStop) (*pStop is zero) and adds it to the row
-  // being built.
-  void AddCell(char* pStart, char* pStop);
-  void CloseRow();
 
   std::unique_ptr<TabData> pData;
   unsigned m_uRow = 0;

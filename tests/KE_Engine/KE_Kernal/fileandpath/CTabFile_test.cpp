@@ -158,18 +158,50 @@ TEST_F(TabFileTest, NameAssertions) {
 }
 
 TEST_F(TabFileTest, ZeroByteInsideAssertsAndParsingGoesOn) {
+  // A zero byte ends the cell it stands in, even inside quotes, and the row
+  // goes on; the table is read in blocks of 64 bytes, so the cases put it in
+  // the first block and behind quoted text and line breaks that cross one.
+  struct ZeroCase {
+    const char* szName;
+    std::string strContent;
+    std::vector<int> vecLines;
+    unsigned uCells;  // of row 1
+    std::string strName, strB;
+  };
+  const std::string strZero(1, '\0');
+  const std::vector<ZeroCase> vecCases = {
+      {"in a cell", "name,b,c\nab" + strZero + "cd,x\n", {194}, 3, "ab", "cd"},
+      {"inside quotes", "name,b\n\"a" + strZero + "c,d\n", {194, 122}, 3, "a", "c"},
+      {"after quoted text across a block",
+       "name,b\n\"" + std::string(70, 'q') + strZero + "z,w\r\n\r\nk,v", {194, 122}, 3,
+       std::string(70, 'q'), "z"},
+      {"after a run of line breaks across a block",
+       "name,b\n" + std::string(60, 'x') + "\r\r\n\n\r\n" + strZero + "tail,t2\n", {194}, 1,
+       std::string(60, 'x'), ""},
+  };
   for (Source source : kSources) {
-    CTabFile table;
-    std::string strBoxes =
-        LoadText(table, std::string("name,b,c\nab\0cd,x\n", 17), nullptr, ',', source);
-    EXPECT_EQ("[KEKernal MessageBox] KEKernal_Assert(i == vecBuf.size() - 1);\n" + kBoxFile +
-                  "Line: 194\n",
-              strBoxes);
-    ASSERT_EQ(2u, table.GetRowCount());
-    EXPECT_STREQ("ab", table.GetString(1, "name"));
-    EXPECT_STREQ("cd", table.GetString(1, "b"));
-    EXPECT_STREQ("x", table.GetString(1, "c"));
+    for (const ZeroCase& c : vecCases) {
+      SCOPED_TRACE(c.szName + std::string(source == Source::kFile ? " (file)" : " (bytes)"));
+      CTabFile table;
+      const std::string strBoxes = LoadText(table, c.strContent, nullptr, ',', source);
+      std::vector<int> vecSeen;
+      const std::string strMark = kBoxFile + "Line: ";
+      for (size_t u = strBoxes.find(strMark); u != std::string::npos;
+           u = strBoxes.find(strMark, u + 1))
+        vecSeen.push_back(std::atoi(strBoxes.c_str() + u + strMark.size()));
+      EXPECT_EQ(c.vecLines, vecSeen);
+      ASSERT_LE(2u, table.GetRowCount());
+      EXPECT_EQ(c.uCells, table.GetCellCount(1));
+      EXPECT_EQ(c.strName, table.GetString(1, "name"));
+      EXPECT_EQ(c.strB, table.GetString(1, "b"));
+    }
   }
+  // The zero byte's box names the reader's own check.
+  CTabFile table;
+  EXPECT_EQ("[KEKernal MessageBox] KEKernal_Assert(i == vecBuf.size() - 1);\n" + kBoxFile +
+                "Line: 194\n",
+            LoadText(table, "name,b,c\nab" + strZero + "cd,x\n"));
+  EXPECT_STREQ("x", table.GetString(1, "c"));
 }
 
 TEST_F(TabFileTest, UnbalancedQuotesAssert) {
@@ -251,6 +283,36 @@ TEST_F(TabFileTest, CellsOfEveryLengthAroundTheScanBlocks) {
       }
     }
   }
+}
+
+TEST_F(TabFileTest, LargeFileReadsAsItsBytesDo) {
+  // A file of a few megabytes is read and split in parts; every cell must
+  // come out as when the same bytes are handed over at once. The rows vary
+  // in length so quoted regions, padded cells and runs of line breaks fall
+  // across the parts' ends.
+  std::string strTable = "id,text,quoted,note\r\n";
+  for (unsigned uRow = 1; strTable.size() < (3u << 20); ++uRow) {
+    const std::string strPad(uRow % 37, 'p');
+    strTable += std::to_string(uRow) + ", " + strPad + " ,\"a,\"\"" + std::to_string(uRow) +
+                "\r\n" + strPad + "\"," + (uRow % 3 ? "// note" : "n") +
+                std::string(1 + uRow % 4, uRow % 2 ? '\n' : '\r');
+  }
+  CTabFile fromFile;
+  CTabFile fromBytes;
+  EXPECT_EQ("", LoadText(fromFile, strTable));
+  EXPECT_EQ("", LoadText(fromBytes, strTable, nullptr, ',', Source::kBytes));
+  ASSERT_GT(fromFile.GetRowCount(), 20000u);
+  ASSERT_EQ(fromBytes.GetRowCount(), fromFile.GetRowCount());
+  for (unsigned uRow = 0; uRow < fromFile.GetRowCount(); ++uRow) {
+    ASSERT_EQ(fromBytes.GetCellCount(uRow), fromFile.GetCellCount(uRow)) << uRow;
+    for (const char* szColumn : {"id", "text", "quoted", "note"})
+      ASSERT_STREQ(fromBytes.GetString(uRow, szColumn), fromFile.GetString(uRow, szColumn))
+          << "row " << uRow << " column " << szColumn;
+  }
+  const unsigned uLast = fromFile.GetRowCount() - 1;
+  EXPECT_EQ("a,\"" + std::to_string(uLast) + "\r\n" + std::string(uLast % 37, 'p'),
+            fromFile.GetString(uLast, "quoted"));
+  EXPECT_EQ(std::string(uLast % 37, 'p'), fromFile.GetString(uLast, "text"));
 }
 
 TEST_F(TabFileTest, ReadsFromPackWhenAllowed) {
