@@ -33,6 +33,15 @@ struct TableCase {
 enum class Source { kFile, kBytes };
 const Source kSources[] = {Source::kFile, Source::kBytes};
 
+// The source lines the reader's boxes name, in order.
+std::vector<int> BoxLines(const std::string& strBoxes) {
+  std::vector<int> vecLines;
+  const std::string strMark = kBoxFile + "Line: ";
+  for (size_t u = strBoxes.find(strMark); u != std::string::npos; u = strBoxes.find(strMark, u + 1))
+    vecLines.push_back(std::atoi(strBoxes.c_str() + u + strMark.size()));
+  return vecLines;
+}
+
 class TabFileTest : public DataDirFixture {
  protected:
   // Loads a table written as a loose file (or handed over as bytes) and
@@ -184,12 +193,7 @@ TEST_F(TabFileTest, ZeroByteInsideAssertsAndParsingGoesOn) {
       SCOPED_TRACE(c.szName + std::string(source == Source::kFile ? " (file)" : " (bytes)"));
       CTabFile table;
       const std::string strBoxes = LoadText(table, c.strContent, nullptr, ',', source);
-      std::vector<int> vecSeen;
-      const std::string strMark = kBoxFile + "Line: ";
-      for (size_t u = strBoxes.find(strMark); u != std::string::npos;
-           u = strBoxes.find(strMark, u + 1))
-        vecSeen.push_back(std::atoi(strBoxes.c_str() + u + strMark.size()));
-      EXPECT_EQ(c.vecLines, vecSeen);
+      EXPECT_EQ(c.vecLines, BoxLines(strBoxes));
       ASSERT_LE(2u, table.GetRowCount());
       EXPECT_EQ(c.uCells, table.GetCellCount(1));
       EXPECT_EQ(c.strName, table.GetString(1, "name"));
@@ -225,12 +229,7 @@ TEST_F(TabFileTest, UnbalancedQuotesAssert) {
       CTabFile table;
       const std::string strBoxes = LoadText(table, c.szContent, nullptr, ',', source);
       // Exactly the expected boxes, in order.
-      std::vector<int> vecSeen;
-      const std::string strMark = kBoxFile + "Line: ";
-      for (size_t u = strBoxes.find(strMark); u != std::string::npos;
-           u = strBoxes.find(strMark, u + 1))
-        vecSeen.push_back(std::atoi(strBoxes.c_str() + u + strMark.size()));
-      EXPECT_EQ(c.vecLines, vecSeen);
+      EXPECT_EQ(c.vecLines, BoxLines(strBoxes));
       EXPECT_EQ(c.uRows, table.GetRowCount());
       EXPECT_EQ(c.strCell, table.GetString(1, "name"));
     }
