@@ -50,12 +50,19 @@ inline int Red(uint32_t p) { return (p >> 16) & 0xFF; }
 inline int Green(uint32_t p) { return (p >> 8) & 0xFF; }
 inline int Blue(uint32_t p) { return p & 0xFF; }
 
-class RendererTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_System.CreateDevice(nullptr, kScreenWidth, kScreenHeight));
+// A render system on a headless device of a chosen size, with the helpers to
+// give it textures and fonts and to read its pixels back: the drawing tests
+// of the renderer and of the windows draw on it.
+class HeadlessRenderer {
+ public:
+  // False when the device cannot be made.
+  bool CreateScreen(int nWidth, int nHeight) {
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+    return m_System.CreateDevice(nullptr, nWidth, nHeight);
   }
 
+  CKERenderer_RenderSystem& System() { return m_System; }
   CKERenderer_Device& Device() { return m_System.GetDevice(); }
   CKERenderer_ResourceManager& Resources() { return m_System.GetResourceManager(); }
   CKERenderer_FontManager& Fonts() { return m_System.GetFontManager(); }
@@ -71,16 +78,7 @@ class RendererTest : public ::testing::Test {
     return Fonts().CreateFontFaceFromMemory(szPath, bytes.data(), bytes.size(), nPixelSize);
   }
 
-  // One frame cleared to the colour, drawn by the function, ended.
-  template <typename Draw>
-  void Frame(uint32_t dwClear, Draw draw) {
-    Device().SetClearColour(dwClear);
-    ASSERT_TRUE(m_System.BeginFrame());
-    draw();
-    m_System.EndFrame();
-    m_System.Present(nullptr);
-  }
-
+  // 0xAARRGGBB of one pixel of the last presented frame.
   uint32_t Pixel(int nX, int nY) {
     std::vector<uint32_t> pixels;
     EXPECT_TRUE(Device().ReadPixels(nX, nY, 1, 1, &pixels));
@@ -89,8 +87,28 @@ class RendererTest : public ::testing::Test {
 
   std::vector<uint32_t> Screen() {
     std::vector<uint32_t> pixels;
-    EXPECT_TRUE(Device().ReadPixels(0, 0, kScreenWidth, kScreenHeight, &pixels));
+    EXPECT_TRUE(Device().ReadPixels(0, 0, m_nWidth, m_nHeight, &pixels));
     return pixels;
+  }
+
+ private:
+  CKERenderer_RenderSystem m_System;
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+};
+
+class RendererTest : public ::testing::Test, protected HeadlessRenderer {
+ protected:
+  void SetUp() override { ASSERT_TRUE(CreateScreen(kScreenWidth, kScreenHeight)); }
+
+  // One frame cleared to the colour, drawn by the function, ended.
+  template <typename Draw>
+  void Frame(uint32_t dwClear, Draw draw) {
+    Device().SetClearColour(dwClear);
+    ASSERT_TRUE(System().BeginFrame());
+    draw();
+    System().EndFrame();
+    System().Present(nullptr);
   }
 
   void Quad(float fX, float fY, float fW, float fH, CKERenderer_Texture* pTexture,
@@ -99,8 +117,6 @@ class RendererTest : public ::testing::Test {
     if (pTexture) source = {0, 0, float(pTexture->GetWidth()), float(pTexture->GetHeight())};
     Device().DrawQuad(KERenderer_Rect{fX, fY, fW, fH}, pTexture, source, dwColour, nMode, fAngle);
   }
-
-  CKERenderer_RenderSystem m_System;
 };
 
 }  // namespace renderer_test

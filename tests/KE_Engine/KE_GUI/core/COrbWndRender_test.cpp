@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KE_Engine/KE_GUI/GuiFixture.h"
+#include "KE_Engine/KE_Renderer/RendererFixture.h"
 #include "KE_GUI/core/COrbDraw.h"
 #include "KE_Renderer/CKERenderer_Device.h"
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
@@ -20,35 +21,16 @@ constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kYellow = 0xFFFFFF00u;
 
-int Red(uint32_t p) { return (p >> 16) & 0xFF; }
-int Green(uint32_t p) { return (p >> 8) & 0xFF; }
-int Blue(uint32_t p) { return p & 0xFF; }
+using renderer_test::Blue;
+using renderer_test::Green;
+using renderer_test::Red;
 
-// An uncompressed 32-bit TGA, top row first.
-std::vector<uint8_t> MakeTga(int nWidth, int nHeight, const std::vector<uint32_t>& pixels) {
-  std::vector<uint8_t> out(18, 0);
-  out[2] = 2;
-  out[12] = nWidth & 0xFF;
-  out[13] = (nWidth >> 8) & 0xFF;
-  out[14] = nHeight & 0xFF;
-  out[15] = (nHeight >> 8) & 0xFF;
-  out[16] = 32;
-  out[17] = 0x28;
-  for (uint32_t p : pixels) {
-    out.push_back(p & 0xFF);
-    out.push_back((p >> 8) & 0xFF);
-    out.push_back((p >> 16) & 0xFF);
-    out.push_back(p >> 24);
-  }
-  return out;
-}
-
-class WndRenderTest : public GuiTest {
+class WndRenderTest : public GuiTest, protected renderer_test::HeadlessRenderer {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_System.CreateDevice(nullptr, 640, 520));
-    m_System.GetDevice().SetClearColour(kBackground);
-    COrbDraw::SetRenderSystem(&m_System);
+    ASSERT_TRUE(CreateScreen(640, 520));
+    Device().SetClearColour(kBackground);
+    COrbDraw::SetRenderSystem(&System());
     GuiTest::SetUp();
   }
   void TearDown() override {
@@ -71,26 +53,18 @@ class WndRenderTest : public GuiTest {
   // for it by that name.
   void AddTexture(const char* szName, int nWidth, int nHeight,
                   const std::vector<uint32_t>& pixels) {
-    const std::vector<uint8_t> tga = MakeTga(nWidth, nHeight, pixels);
-    CKERenderer_Texture* pTexture =
-        m_System.GetResourceManager().GetTextureFromMemory(szName, tga.data(), tga.size());
-    ASSERT_NE(pTexture, nullptr);
+    ASSERT_NE(TextureOf(szName, nWidth, nHeight, pixels), nullptr);
   }
 
   void Frame() {
-    ASSERT_TRUE(m_System.BeginFrame());
+    ASSERT_TRUE(System().BeginFrame());
     root->Render();
-    m_System.EndFrame();
-    m_System.Present(nullptr);
+    System().EndFrame();
+    System().Present(nullptr);
   }
 
-  uint32_t Pixel(int x, int y) {
-    std::vector<uint32_t> pixels;
-    EXPECT_TRUE(m_System.GetDevice().ReadPixels(x, y, 1, 1, &pixels));
-    return pixels.empty() ? 0 : pixels[0] & 0xFFFFFFu;
-  }
-
-  CKERenderer_RenderSystem m_System;
+  // The colour of a pixel, without its alpha.
+  uint32_t Pixel(int x, int y) { return HeadlessRenderer::Pixel(x, y) & 0xFFFFFFu; }
 };
 
 // ---- clipping -------------------------------------------------------------------

@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -33,27 +34,15 @@ RunResult RunTool(const std::string& strCommand) {
   return r;
 }
 
-std::string ReadFile(const std::string& strPath) {
-  std::ifstream in(strPath, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 class LayoutToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (access((BIN + "/layout_compiler").c_str(), X_OK) != 0 ||
         access((BIN + "/layout_dump").c_str(), X_OK) != 0)
       GTEST_SKIP() << "the layout tools are not built";
-    char sz[] = "/tmp/koru_layout_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(sz));
-    m_strDir = sz;
   }
-  void TearDown() override {
-    if (!m_strDir.empty()) std::system(("rm -rf '" + m_strDir + "'").c_str());
-  }
-  std::string m_strDir;
+  TempFolder m_Folder{"layout"};
+  const std::string m_strDir = m_Folder.Path();
 };
 
 TEST_F(LayoutToolsTest, CompileDumpCompileGivesIdenticalFiles) {
@@ -68,9 +57,9 @@ TEST_F(LayoutToolsTest, CompileDumpCompileGivesIdenticalFiles) {
           "/src/ControlSample.layout");
   ASSERT_EQ(0, r.nExit) << r.strOut;
   for (const char* szFile : {"netchkroot.auf", "netchkroot.ControlSample.auc"}) {
-    const std::string strA = ReadFile(m_strDir + "/a/" + szFile);
+    const std::string strA = ReadTestFile(m_strDir + "/a/" + szFile);
     EXPECT_FALSE(strA.empty()) << szFile;
-    EXPECT_EQ(strA, ReadFile(m_strDir + "/b/" + szFile)) << szFile;
+    EXPECT_EQ(strA, ReadTestFile(m_strDir + "/b/" + szFile)) << szFile;
   }
   // A single layout file dumps to standard output under the name in its file name.
   r = RunTool(BIN + "/layout_dump " + m_strDir + "/a/netchkroot.ControlSample.auc");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "KE_Kernal/misc/CKEKernal_MD5.h"
+#include "support/TempFolder.h"
 #include "platform/charset.h"
 #include "platform/named_event.h"
 
@@ -35,13 +36,6 @@ struct ProbeRun {
   int signal = 0;
   std::string output;  // standard output and standard error, interleaved
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<fs::path> FilesIn(const fs::path& folder, const std::string& extension) {
   std::vector<fs::path> files;
@@ -83,9 +77,6 @@ bool TakeEvent(const char* prefix, pid_t pid) {
 class CrashProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/koru_crash_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
     const fs::path probe = fs::path(KORU_BINARY_DIR) / "koru_crash_probe";
     ASSERT_TRUE(fs::exists(probe)) << "build the koru_crash_probe target first";
     // A copy of its own, so update.xml sits in the executable's folder.
@@ -101,8 +92,6 @@ class CrashProbeTest : public ::testing::Test {
       ::kill(clientPid_, SIGKILL);
       ::waitpid(clientPid_, nullptr, 0);
     }
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   ProbeRun Run(const std::vector<std::string>& args) {
@@ -181,10 +170,11 @@ class CrashProbeTest : public ::testing::Test {
   std::string LogText() {
     std::vector<fs::path> logs = FilesIn(dir_ / "log", ".log");
     EXPECT_EQ(1u, logs.size());
-    return logs.empty() ? std::string() : platform::GbkToUtf8(ReadFile(logs[0]));
+    return logs.empty() ? std::string() : platform::GbkToUtf8(ReadTestFile(logs[0]));
   }
 
-  fs::path dir_;
+  TempFolder folder_{"crash"};
+  const fs::path dir_ = folder_.Path();
   pid_t clientPid_ = -1;
 };
 
@@ -212,8 +202,8 @@ TEST_F(CrashProbeTest, MainThreadFaultReportsEveryStepInOrderAndEndsTheProcess) 
   EXPECT_TRUE(TakeEvent("KORUClientCrashDMPFile:", run.pid));
 
   // The dump and its copy: the same file of our own format.
-  const std::string dump = ReadFile(dir_ / "save" / name);
-  EXPECT_EQ(dump, ReadFile(dir_ / "save" / "crash_log" / name));
+  const std::string dump = ReadTestFile(dir_ / "save" / name);
+  EXPECT_EQ(dump, ReadTestFile(dir_ / "save" / "crash_log" / name));
   EXPECT_EQ(0u, dump.rfind("KORU crash dump 1\n", 0));
   for (const char* part : {"\nsignal 11 SIGSEGV\n", "\ncode 1 SEGV_MAPERR\n",
                            "\nfault-address 0x0000000000000000\n", "\n[registers]\n",
@@ -269,7 +259,7 @@ TEST_F(CrashProbeTest, EachFatalSignalIsReportedAndEndsWithItsCode) {
     const std::string name = OnlyDumpName();
     ExpectInOrder(run.output, {c.errorCode, u8"[KORUNetcheck] 成功保存到 save\\" + name});
     EXPECT_NE(std::string::npos,
-              ReadFile(dir_ / "save" / name).find("\nsignal " + std::to_string(c.signal) + " "));
+              ReadTestFile(dir_ / "save" / name).find("\nsignal " + std::to_string(c.signal) + " "));
     TakeEvent("KORUClientCrashPID:", run.pid);
     TakeEvent("KORUClientCrashDMPFile:", run.pid);
   }
@@ -380,10 +370,10 @@ TEST_F(CrashProbeTest, SuccessfulUploadSendsDumpAndLogAndDropsTheCopy) {
   EXPECT_EQ(128 + SIGSEGV, run.exitCode);
   const std::string name = OnlyDumpName();
   EXPECT_EQ(std::string::npos, run.output.find("Fail uploading"));
-  EXPECT_EQ(ReadFile(dir_ / "save" / name), ReadFile(dir_ / "up" / name));
+  EXPECT_EQ(ReadTestFile(dir_ / "save" / name), ReadTestFile(dir_ / "up" / name));
   EXPECT_FALSE(fs::exists(dir_ / "save" / "crash_log" / name));
   const std::string logName = name.substr(0, name.size() - 3) + "log";
-  EXPECT_NE(std::string::npos, ReadFile(dir_ / "up" / logName).find("ErrorCode: SIGSEGV (11)"));
+  EXPECT_NE(std::string::npos, ReadTestFile(dir_ / "up" / logName).find("ErrorCode: SIGSEGV (11)"));
   TakeEvent("KORUClientCrashPID:", run.pid);
   TakeEvent("KORUClientCrashDMPFile:", run.pid);
 }

@@ -22,6 +22,7 @@
 #include "platform/crash_handler.h"
 #include "platform/named_event.h"
 #include "platform/system_info.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,32 +30,11 @@ namespace {
 
 constexpr uint64_t kMb = 1024ull * 1024ull;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A fresh folder as the current directory for tests that write files.
-class TempFolder {
+class CurrentTempFolder : public TempFolder {
  public:
-  TempFolder() {
-    char pattern[] = "/tmp/koru_crashrec_XXXXXX";
-    path_ = mkdtemp(pattern);
-    old_ = fs::current_path();
-    fs::current_path(path_);
-  }
-  ~TempFolder() {
-    fs::current_path(old_);
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-  fs::path old_;
+  CurrentTempFolder() : TempFolder("crashrec") { Enter(); }
+  fs::path path() const { return Path(); }
 };
 
 TEST(CrashDumpName, FollowsThePatternWithoutLeadingZeros) {
@@ -89,7 +69,7 @@ TEST(CrashDumpName, FolderOfAPath) {
 }
 
 TEST(CrashRecordTexts, ClientVersionIsTheFirstVersionElement) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   std::ofstream("update.xml") << "<update><files/><client><version>2.3.4.5</version></client>"
                                  "<version>9</version></update>";
   std::ofstream("bad.xml") << "<update><version>1";
@@ -219,7 +199,7 @@ TEST(MD5, KnownDigestsWholeAndInPieces) {
     for (char ch : text) pieces.Update(&ch, 1);
     EXPECT_EQ(c.digest, pieces.FinalHex()) << c.text;
   }
-  TempFolder folder;
+  CurrentTempFolder folder;
   std::ofstream("f.bin", std::ios::binary) << "message digest";
   EXPECT_EQ("f96b697d7cb7938d525a2f31aaf161d0", CKEKernal_MD5::HashFile("f.bin"));
   EXPECT_EQ("", CKEKernal_MD5::HashFile("missing.bin"));
@@ -328,11 +308,11 @@ class CrashLogWriterTest : public ::testing::Test {
   void TearDown() override { log_.CloseFile(); }
 
   std::string LogText() {
-    for (const auto& entry : fs::directory_iterator("log")) return ReadFile(entry.path());
+    for (const auto& entry : fs::directory_iterator("log")) return ReadTestFile(entry.path());
     return std::string();
   }
 
-  TempFolder folder_;
+  CurrentTempFolder folder_;
   CKEKernal_Log& log_ = CKEKernal_Log::Get();
 };
 
@@ -374,13 +354,13 @@ TEST_F(CrashLogWriterTest, UsesTheLogWhenTheMutexIsFree) {
 }
 
 TEST(CrashUpload, EmptyAddressFailsAndAFileAddressReceivesTheFile) {
-  TempFolder folder;
+  CurrentTempFolder folder;
   std::ofstream("dump.dmp", std::ios::binary) << "KORU crash dump 1\n";
   fs::create_directory("up");
   EXPECT_FALSE(CKEKernal_CrashUpload::SendFile("dump.dmp", "", "x.dmp"));
   const std::string address = "file://" + (folder.path() / "up").string() + "/";
   EXPECT_TRUE(CKEKernal_CrashUpload::SendFile("dump.dmp", address.c_str(), "x.dmp"));
-  EXPECT_EQ("KORU crash dump 1\n", ReadFile(folder.path() / "up" / "x.dmp"));
+  EXPECT_EQ("KORU crash dump 1\n", ReadTestFile(folder.path() / "up" / "x.dmp"));
   const std::string missing = "file://" + (folder.path() / "nowhere").string() + "/";
   EXPECT_FALSE(CKEKernal_CrashUpload::SendFile("dump.dmp", missing.c_str(), "x.dmp"));
   EXPECT_FALSE(CKEKernal_CrashUpload::SendFile("absent.dmp", address.c_str(), "y.dmp"));

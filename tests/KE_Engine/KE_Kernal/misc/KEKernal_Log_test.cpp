@@ -14,6 +14,8 @@
 #include <dirent.h>
 #include <algorithm>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 platform::LocalTime g_now;
@@ -31,29 +33,18 @@ std::vector<std::string> LogFiles() {
   return names;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Each test runs in a fresh folder with its own log/ and a log of its own on
 // a fake clock and process id.
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/koru_log_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    ASSERT_EQ(0, chdir(dir_.c_str()));
+    folder_.Enter();
     mkdir("log", 0755);
     log_.Configure("NetCheck");
     g_now = {2026, 12, 4, 6, 28, 31, 0};
   }
   void TearDown() override {
     log_.CloseFile();
-    chdir("/");
-    std::system(("rm -rf " + dir_).c_str());
   }
   // Writes one line to this test's log as Log() does to the process-wide one.
   [[gnu::format(printf, 4, 5)]] int Write(int nLevel, int nModule, const char* szFormat, ...) {
@@ -63,8 +54,8 @@ class LogTest : public ::testing::Test {
     va_end(args);
     return n;
   }
+  TempFolder folder_{"log"};
   CKEKernal_Log log_{FakeNow, FakeProcessId};
-  std::string dir_;
 };
 
 TEST_F(LogTest, LineFormatAndFileName) {
@@ -72,7 +63,7 @@ TEST_F(LogTest, LineFormatAndFileName) {
   const std::string line = "[12/04/26 06:28:31] [WL_MUST] [M_Logic]Init KORUNetcheck\r\n";
   EXPECT_EQ(static_cast<int>(line.size()) + 1, n);
   ASSERT_EQ(std::vector<std::string>{"NetCheck_12_04(06_28_31)_5124.log"}, LogFiles());
-  EXPECT_EQ(line, ReadFile("log/NetCheck_12_04(06_28_31)_5124.log"));
+  EXPECT_EQ(line, ReadTestFile("log/NetCheck_12_04(06_28_31)_5124.log"));
 }
 
 TEST_F(LogTest, ConsoleCopyIsPlainUtf8OutsideATerminal) {
@@ -94,7 +85,7 @@ TEST_F(LogTest, RotatesOnlyWhenTheLocalHourChanges) {
   ASSERT_EQ(2u, files.size());
   EXPECT_EQ("NetCheck_12_04(06_59_59)_5124.log", files[0]);
   EXPECT_EQ("NetCheck_12_04(07_00_00)_5124.log", files[1]);
-  EXPECT_NE(std::string::npos, ReadFile("log/" + files[1]).find("]c\r\n"));
+  EXPECT_NE(std::string::npos, ReadTestFile("log/" + files[1]).find("]c\r\n"));
 }
 
 TEST_F(LogTest, FiltersLevelsAndModules) {
@@ -117,7 +108,7 @@ TEST_F(LogTest, CutsLongMessagesAt8188Bytes) {
   std::string big(9000, 'x');
   int n = Write(WL_INFO, M_Logic, "%s", big.c_str());
   EXPECT_EQ(8188 + 2 + 1, n);
-  std::string content = ReadFile("log/" + LogFiles().at(0));
+  std::string content = ReadTestFile("log/" + LogFiles().at(0));
   ASSERT_EQ(8190u, content.size());
   EXPECT_EQ("\r\n", content.substr(8188));
 }
