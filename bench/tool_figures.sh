@@ -11,6 +11,10 @@
 #                  frames drawn and presented, and the time from a frame's
 #                  clear to its present (KORU_FRAME_TRACE; frames equal to the
 #                  last one are skipped and not counted)
+#   first_frame_draw_ms, later_mean_ms
+#                  the first frame's own time (it uploads every texture and
+#                  glyph it shows) and the mean of the frames after it ("-"
+#                  for builds whose trace does not tell the first frame apart)
 #
 #   bench/tool_figures.sh [BUILD_DIR [YARDSTICK_BUILD_DIR]]
 #
@@ -32,6 +36,7 @@ IDLE_SECONDS=${IDLE_SECONDS:-20}
 RUNS=${RUNS:-1}
 RUN_WAIT=${RUN_WAIT:-90}
 STANDINS=${STANDINS:-1}
+TOOL_LOCK=/tmp/koru_netcheck_itest.lock
 
 # ---- inside the virtual X server: one run of one tool ---------------------------
 if [ "${KORU_FIGURES_INSIDE:-}" = "1" ]; then
@@ -84,6 +89,12 @@ if [ "${KORU_FIGURES_INSIDE:-}" = "1" ]; then
   first=$(awk -F= -v s="$start_ms" '/KORU_FRAME_TRACE first_present_epoch_ms=/ {print $2 - s; exit}' "$KORU_FIGURES_ERR")
   frames=$(sed -n 's/.*KORU_FRAME_TRACE frames=\([0-9]*\) mean_ms=\([0-9.]*\) max_ms=\([0-9.]*\).*/\1 \2 \3/p' "$KORU_FIGURES_ERR")
   [ -n "$frames" ] || frames="- - -"
+  split=$(awk '/KORU_FRAME_TRACE frames=.* first_ms=/ {
+      for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+      later = v["frames"] > 1 ? (v["mean_ms"] * v["frames"] - v["first_ms"]) / (v["frames"] - 1) : 0
+      printf "%.3f %.3f", v["first_ms"], later; exit }' "$KORU_FIGURES_ERR")
+  [ -n "$split" ] || split="- -"
+  frames="$frames $split"
   echo "FIGURES ${shown_ms} ${first:--} ${check_s} ${idle} ${rss} ${frames}"
   exit 0
 fi
@@ -134,8 +145,10 @@ stop_standins() {
 }
 
 echo "tool figures: idle over ${IDLE_SECONDS} s, renderer ${SDL_RENDER_DRIVER:-default}, stand-ins ${STANDINS}"
-printf '%-40s %9s %15s %8s %11s %12s %7s %14s %13s\n' build shown_ms first_frame_ms check_s \
-  idle_cpu_% peak_rss_MB frames frame_mean_ms frame_max_ms
+row_format='%-40s %9s %15s %8s %11s %12s %7s %14s %13s %20s %14s\n'
+# shellcheck disable=SC2059
+printf "$row_format" build shown_ms first_frame_ms check_s \
+  idle_cpu_% peak_rss_MB frames frame_mean_ms frame_max_ms first_frame_draw_ms later_mean_ms
 results="$work/results"
 : > "$results"
 for run in $(seq 1 "$RUNS"); do
@@ -146,16 +159,19 @@ for run in $(seq 1 "$RUNS"); do
     line=""
     for _ in 1 2 3; do
       start_standins "$b/client"
-      line=$(KORU_FIGURES_INSIDE=1 KORU_FIGURES_ERR="$work/stderr_$i" IDLE_SECONDS="$IDLE_SECONDS" \
-        RUN_WAIT="$RUN_WAIT" xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$b/client" 2> /dev/null |
+      # The tool refuses to start while another copy runs: each run waits
+      # its turn with the end-to-end tests.
+      line=$(flock "$TOOL_LOCK" env KORU_FIGURES_INSIDE=1 KORU_FIGURES_ERR="$work/stderr_$i" \
+        IDLE_SECONDS="$IDLE_SECONDS" RUN_WAIT="$RUN_WAIT" \
+        xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$b/client" 2> /dev/null |
         sed -n 's/^FIGURES //p')
       stop_standins
       [ -n "$line" ] && [ "${line%% *}" != "-" ] && break
     done
-    [ -n "$line" ] || line="- - - - - - - -"
+    [ -n "$line" ] || line="- - - - - - - - - -"
     echo "$i $line" >> "$results"
-    # shellcheck disable=SC2086
-    printf '%-40s %9s %15s %8s %11s %12s %7s %14s %13s\n' "$b" $line
+    # shellcheck disable=SC2086,SC2059
+    printf "$row_format" "$b" $line
   done
 done
 
@@ -163,10 +179,11 @@ if [ "$RUNS" -gt 1 ]; then
   echo "medians:"
   for i in "${!builds[@]}"; do
     med=()
-    for col in $(seq 2 9); do
+    for col in $(seq 2 11); do
       med+=("$(awk -v i="$i" -v c="$col" '$1 == i && $c != "-" {print $c}' "$results" | sort -g |
         awk '{v[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}')")
     done
-    printf '%-40s %9s %15s %8s %11s %12s %7s %14s %13s\n' "${builds[$i]}" "${med[@]}"
+    # shellcheck disable=SC2059
+    printf "$row_format" "${builds[$i]}" "${med[@]}"
   done
 fi

@@ -24,7 +24,8 @@ struct RenderTextureImpl {
 // stderr when it presents its first frame (wall-clock milliseconds since the
 // epoch, so a script can measure the time from start to the first picture)
 // and, when it goes, how many frames it presented and how long drawing and
-// presenting them took. Off-screen devices stay silent.
+// presenting them took (the first one, which uploads every texture it shows,
+// also on its own). Off-screen devices stay silent.
 struct FrameTrace {
   using Clock = std::chrono::steady_clock;
   bool enabled = false;
@@ -33,6 +34,7 @@ struct FrameTrace {
   long frames = 0;
   double totalMs = 0;
   double maxMs = 0;
+  double firstMs = 0;
 
   static bool Requested() {
     const char* value = std::getenv("KORU_FRAME_TRACE");
@@ -48,6 +50,7 @@ struct FrameTrace {
     const double ms =
         std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
     if (inFrame) {
+      if (frames == 0) firstMs = ms;
       totalMs += ms;
       maxMs = std::max(maxMs, ms);
     }
@@ -61,8 +64,8 @@ struct FrameTrace {
   }
   ~FrameTrace() {
     if (!enabled || frames == 0) return;
-    std::fprintf(stderr, "KORU_FRAME_TRACE frames=%ld mean_ms=%.3f max_ms=%.3f\n", frames,
-                 totalMs / static_cast<double>(frames), maxMs);
+    std::fprintf(stderr, "KORU_FRAME_TRACE frames=%ld mean_ms=%.3f max_ms=%.3f first_ms=%.3f\n",
+                 frames, totalMs / static_cast<double>(frames), maxMs, firstMs);
   }
 };
 

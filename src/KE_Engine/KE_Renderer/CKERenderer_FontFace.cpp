@@ -124,7 +124,8 @@ bool CKERenderer_FontFace::StoreBitmap(const uint32_t* pPixels, int nWidth, int 
   pGlyph->nAtlasY = placement.nY;
   pGlyph->nWidth = nWidth;
   pGlyph->nHeight = nHeight;
-  if (pPixels) pAtlas->WritePixels(placement.nX, placement.nY, nWidth, nHeight, pPixels);
+  // The packer only hands out space no glyph has taken yet.
+  if (pPixels) pAtlas->WriteFreshPixels(placement.nX, placement.nY, nWidth, nHeight, pPixels);
   return true;
 }
 

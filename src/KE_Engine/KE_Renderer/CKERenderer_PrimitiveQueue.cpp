@@ -138,18 +138,30 @@ bool CKERenderer_PrimitiveQueue::ChangedArea(const CKERenderer_PrimitiveQueue& o
   const std::vector<const Step*> theirs = StepOfQuads(other);
   const int nMine = static_cast<int>(mine.size());
   const int nTheirs = static_cast<int>(theirs.size());
-  int nPrefix = 0;
-  while (nPrefix < nMine && nPrefix < nTheirs &&
-         SameQuad(*this, *mine[nPrefix], nPrefix, other, *theirs[nPrefix], nPrefix))
-    ++nPrefix;
-  int nSuffix = 0;
-  while (nSuffix < nMine - nPrefix && nSuffix < nTheirs - nPrefix &&
-         SameQuad(*this, *mine[nMine - 1 - nSuffix], nMine - 1 - nSuffix, other,
-                  *theirs[nTheirs - 1 - nSuffix], nTheirs - 1 - nSuffix))
-    ++nSuffix;
   Area area;
-  for (int i = nPrefix; i < nMine - nSuffix; ++i) Unite(&area, QuadArea(i));
-  for (int i = nPrefix; i < nTheirs - nSuffix; ++i) Unite(&area, other.QuadArea(i));
+  if (nMine == nTheirs) {
+    // Quad for quad: a pixel outside every changed quad's box is covered by
+    // the same quads in the same order in both frames.
+    for (int i = 0; i < nMine; ++i) {
+      if (SameQuad(*this, *mine[i], i, other, *theirs[i], i)) continue;
+      Unite(&area, QuadArea(i));
+      Unite(&area, other.QuadArea(i));
+    }
+  } else {
+    // Quads came or went: everything between the common beginning and the
+    // common end has changed.
+    int nPrefix = 0;
+    while (nPrefix < nMine && nPrefix < nTheirs &&
+           SameQuad(*this, *mine[nPrefix], nPrefix, other, *theirs[nPrefix], nPrefix))
+      ++nPrefix;
+    int nSuffix = 0;
+    while (nSuffix < nMine - nPrefix && nSuffix < nTheirs - nPrefix &&
+           SameQuad(*this, *mine[nMine - 1 - nSuffix], nMine - 1 - nSuffix, other,
+                    *theirs[nTheirs - 1 - nSuffix], nTheirs - 1 - nSuffix))
+      ++nSuffix;
+    for (int i = nPrefix; i < nMine - nSuffix; ++i) Unite(&area, QuadArea(i));
+    for (int i = nPrefix; i < nTheirs - nSuffix; ++i) Unite(&area, other.QuadArea(i));
+  }
   const Area screen{0, 0, nScreenWidth, nScreenHeight};
   auto clampToScreen = [&screen](Area a) {
     a.nLeft = std::max(a.nLeft, screen.nLeft);

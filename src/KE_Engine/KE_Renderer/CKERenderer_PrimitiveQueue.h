@@ -62,8 +62,9 @@ class CKERenderer_PrimitiveQueue {
   bool SamePictureAs(const CKERenderer_PrimitiveQueue& other) const;
 
   // The area of a screen of the given size outside which this queue draws
-  // the same picture as the other one: it covers every quad between the
-  // queues' common beginning and common end, of both queues. It is grown to
+  // the same picture as the other one: with as many quads in both, it covers
+  // the quads that differ place for place, of both queues; otherwise every
+  // quad between the queues' common beginning and common end, of both. It is grown to
   // cover whole each quad of this queue that touches it and that a clipped
   // drawing would not reproduce texel for texel (stretched or rotated ones).
   // False when the difference cannot be confined to an area: either queue

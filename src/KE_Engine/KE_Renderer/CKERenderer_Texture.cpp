@@ -42,6 +42,20 @@ void CKERenderer_Texture::Unlock() {
 
 bool CKERenderer_Texture::WritePixels(int nX, int nY, int nWidth, int nHeight,
                                       const uint32_t* pPixels) {
+  if (!CopyIn(nX, nY, nWidth, nHeight, pPixels)) return false;
+  MarkDirty(nX, nY, nWidth, nHeight);
+  return true;
+}
+
+bool CKERenderer_Texture::WriteFreshPixels(int nX, int nY, int nWidth, int nHeight,
+                                           const uint32_t* pPixels) {
+  if (!CopyIn(nX, nY, nWidth, nHeight, pPixels)) return false;
+  MarkForDevice(nX, nY, nWidth, nHeight);
+  return true;
+}
+
+bool CKERenderer_Texture::CopyIn(int nX, int nY, int nWidth, int nHeight,
+                                 const uint32_t* pPixels) {
   if (m_bTarget || nX < 0 || nY < 0 || nWidth < 0 || nHeight < 0 || nX + nWidth > m_nWidth ||
       nY + nHeight > m_nHeight)
     return false;
@@ -50,12 +64,15 @@ bool CKERenderer_Texture::WritePixels(int nX, int nY, int nWidth, int nHeight,
     std::copy(pPixels + static_cast<size_t>(row) * nWidth,
               pPixels + static_cast<size_t>(row + 1) * nWidth,
               m_Pixels.begin() + static_cast<size_t>(nY + row) * m_nWidth + nX);
-  MarkDirty(nX, nY, nWidth, nHeight);
   return true;
 }
 
 void CKERenderer_Texture::MarkDirty(int nX, int nY, int nWidth, int nHeight) {
   ++m_uVersion;
+  MarkForDevice(nX, nY, nWidth, nHeight);
+}
+
+void CKERenderer_Texture::MarkForDevice(int nX, int nY, int nWidth, int nHeight) {
   if (nWidth <= 0 || nHeight <= 0) return;
   if (m_nDirtyRight <= m_nDirtyLeft || m_nDirtyBottom <= m_nDirtyTop) {
     m_nDirtyLeft = nX;

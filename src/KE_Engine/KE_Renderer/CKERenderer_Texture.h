@@ -36,6 +36,10 @@ class CKERenderer_Texture {
   // Writes a rectangle of pixels (row after row, nWidth per row) and marks it
   // for the device; false when it does not fit in the texture.
   bool WritePixels(int nX, int nY, int nWidth, int nHeight, const uint32_t* pPixels);
+  // The same for a rectangle nothing has been drawn from yet (the free space
+  // of a glyph atlas): what frames drew from the texture before stays the
+  // same picture, so the version does not change.
+  bool WriteFreshPixels(int nX, int nY, int nWidth, int nHeight, const uint32_t* pPixels);
 
   // A number no other texture of the process has had, and one that changes
   // whenever the pixels change: together they tell whether two frames drew
@@ -54,6 +58,9 @@ class CKERenderer_Texture {
 
  private:
   void MarkDirty(int nX, int nY, int nWidth, int nHeight);
+  // Marks a rectangle for the device without changing the version.
+  void MarkForDevice(int nX, int nY, int nWidth, int nHeight);
+  bool CopyIn(int nX, int nY, int nWidth, int nHeight, const uint32_t* pPixels);
 
   std::string m_strPath;
   int m_nWidth;

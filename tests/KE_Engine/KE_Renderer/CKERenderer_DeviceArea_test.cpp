@@ -73,22 +73,26 @@ TEST_F(DeviceAreaTest, PartlyChangedFrameEqualsTheWholeFrame) {
     std::function<void(Scene*)> change;
     std::function<void(DeviceAreaTest*)> between;  // done after the first frame
     bool bPartial;  // drawn again only in part
+    int nMaxAreaWidth;  // how wide the area drawn again may be (0: any width)
   };
   const Case cases[] = {
-      {"text changes", [](Scene* s) { s->strText = "Ping 13 ms"; }, nullptr, true},
-      {"text gets longer", [](Scene* s) { s->strText = "Ping 1234 ms"; }, nullptr, true},
-      {"box moves", [](Scene* s) { s->fBoxX = 63; }, nullptr, true},
+      // A glyph drawn for the first time (the 3) goes into the atlas without
+      // making the other glyphs of the atlas count as changed.
+      {"text changes", [](Scene* s) { s->strText = "Ping 13 ms"; }, nullptr, true, 30},
+      {"text gets longer", [](Scene* s) { s->strText = "Ping 1234 ms"; }, nullptr, true, 0},
+      {"box moves", [](Scene* s) { s->fBoxX = 63; }, nullptr, true, 0},
       {"box goes under the stretched quad", [](Scene* s) { s->bBoxUnderStretched = true; },
-       nullptr, true},
-      {"rotated quad goes", [](Scene* s) { s->bWithRotated = false; }, nullptr, true},
-      {"text moves across the stretched quad", [](Scene* s) { s->fTextY = 20; }, nullptr, true},
+       nullptr, true, 0},
+      {"rotated quad goes", [](Scene* s) { s->bWithRotated = false; }, nullptr, true, 0},
+      {"text moves across the stretched quad", [](Scene* s) { s->fTextY = 20; }, nullptr, true,
+       0},
       {"stretched texture's pixels change", [](Scene*) {},
        [](DeviceAreaTest* t) {
          const uint32_t red[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
          t->m_pSmall->WritePixels(3, 3, 2, 2, red);
        },
-       true},
-      {"clear colour changes", [](Scene* s) { s->dwClear = 0xFF102030u; }, nullptr, false},
+       true, 0},
+      {"clear colour changes", [](Scene* s) { s->dwClear = 0xFF102030u; }, nullptr, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.szName);
@@ -105,6 +109,9 @@ TEST_F(DeviceAreaTest, PartlyChangedFrameEqualsTheWholeFrame) {
     if (c.bPartial) {
       EXPECT_LT((stats.nAreaRight - stats.nAreaLeft) * (stats.nAreaBottom - stats.nAreaTop),
                 kScreenWidth * kScreenHeight);
+      if (c.nMaxAreaWidth > 0) {
+        EXPECT_LE(stats.nAreaRight - stats.nAreaLeft, c.nMaxAreaWidth);
+      }
     }
     const std::vector<uint32_t> partly = Screen();
     DrawCover();
