@@ -275,6 +275,27 @@ class ToolSession:
                 pass
         return left
 
+    # ---- the clipboard ---------------------------------------------------------
+    def set_clipboard(self, text, timeout=10):
+        """Puts a text on the virtual X server's clipboard: xclip owns the
+        selection (and stays in the foreground to serve it) until the session
+        ends or another program takes the clipboard."""
+        owner = self._spawn(["xclip", "-quiet", "-selection", "clipboard", "-in"],
+                            stdin=subprocess.PIPE, env=self.env())
+        owner.stdin.write(text.encode("utf-8"))
+        owner.stdin.close()
+        end = time.time() + timeout
+        while self.clipboard() != text:
+            if time.time() > end:
+                raise AssertionError("xclip did not take the clipboard")
+            time.sleep(0.1)
+
+    def clipboard(self):
+        """The clipboard's text as its owner gives it ("" without an owner)."""
+        found = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env(),
+                               capture_output=True, timeout=10)
+        return found.stdout.decode("utf-8", errors="replace") if found.returncode == 0 else ""
+
     # ---- pictures -----------------------------------------------------------
     def screenshot(self, path, whole_screen=False):
         target = "root" if whole_screen else self.window

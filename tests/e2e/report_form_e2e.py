@@ -4,7 +4,8 @@ the mouse and the keyboard where the compiled layouts put the controls.
 
     report_form_e2e.py <build dir> <case>
 
-Cases: accepted, unknown_account, within_ten_minutes, no_answer, quit_button.
+Cases: accepted, unknown_account, within_ten_minutes, no_answer, quit_button,
+clipboard.
 """
 
 import glob
@@ -26,6 +27,7 @@ ROOT_SIZE = (640, 520)
 COMMITTED = "玩家确定开始上传报告！"
 DESCRIPTION = "游戏里经常卡顿，请帮忙查一下"  # no character twice in a row: xdotool may drop the second
 TYPED_ACCOUNT = "  koru_player  "
+PASTED = "网络延迟高，掉线频繁（晚上八点后）"
 
 
 def check(condition, message):
@@ -242,12 +244,39 @@ def case_quit_button(session):
     check(code == 0, "exit code %s after the message box's quit button" % code)
 
 
+def case_clipboard(session):
+    """A Chinese text pasted from another program's clipboard reaches the
+    platform as it was copied, and a field's text copied with Ctrl+C is what
+    other programs read from the clipboard."""
+    open_form(session)
+    click(session, FORM, "NameEditWnd")
+    key(session, "ctrl+a", "BackSpace")
+    type_text(session, "koru_player")
+    key(session, "Tab")
+    time.sleep(0.5)
+    session.set_clipboard(PASTED)
+    key(session, "ctrl+v")
+    # Another text on the clipboard first, so only the tool's copy can bring
+    # the pasted one back.
+    session.set_clipboard("placeholder")
+    key(session, "ctrl+a", "ctrl+c")
+    end = time.time() + 10
+    while session.clipboard() != PASTED and time.time() < end:
+        time.sleep(0.2)
+    check(session.clipboard() == PASTED,
+          "the clipboard holds %r after Ctrl+C in the description" % session.clipboard())
+    commit(session)
+    wait_result(session, "平台返回数据为")
+    check(reports(session) == [("koru_player", PASTED)], "the stand-in received %r" % reports(session))
+
+
 CASES = {
     "accepted": case_accepted,
     "unknown_account": case_unknown_account,
     "within_ten_minutes": case_within_ten_minutes,
     "no_answer": case_no_answer,
     "quit_button": case_quit_button,
+    "clipboard": case_clipboard,
 }
 
 

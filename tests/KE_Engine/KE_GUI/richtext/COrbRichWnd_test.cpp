@@ -199,6 +199,56 @@ TEST_F(RichWndTest, ArrowsAndWheelOverTheBarScrollTheText) {
   EXPECT_TRUE(parent.events.empty());
 }
 
+TEST_F(RichWndTest, DraggingTheThumbScrollsInProportionAndStaysInRange) {
+  MakeRich(300, 200);
+  rich.SetText(Lines(100).c_str());
+  COrbScrollBar& bar = rich.GetScrollBar();
+  ASSERT_TRUE(bar.IsVisible());
+  const float fScrollable = static_cast<float>(rich.GetTextHeight() - 200);
+  const int nFree = (bar.GetDownButton()->GetRect().top - bar.GetUpButton()->GetRect().bottom) -
+                    (bar.GetThumb()->GetRect().bottom - bar.GetThumb()->GetRect().top);
+  ASSERT_GT(fScrollable, 0.f);
+  ASSERT_GT(nFree, 20);
+  // One pixel of the thumb's way stands for this much text.
+  const float fPerPixel = fScrollable / static_cast<float>(nFree);
+  struct DragCase {
+    const char* szName;
+    float fStart;  // scroll offset before the drag
+    int nDy;       // how far the mouse moves, in pixels
+    float fExpected;
+  };
+  const DragCase cases[] = {
+      {"a quarter of the way down", 0.f, nFree / 4, fPerPixel * static_cast<float>(nFree / 4)},
+      {"back up from the middle", fScrollable / 2, -nFree / 4,
+       fScrollable / 2 - fPerPixel * static_cast<float>(nFree / 4)},
+      {"far past the bottom", 0.f, 3 * nFree, fScrollable},
+      {"far past the top", fScrollable, -3 * nFree, 0.f},
+  };
+  for (const DragCase& c : cases) {
+    SCOPED_TRACE(c.szName);
+    rich.SetScrollOffset(c.fStart);
+    const OrbRect thumb = bar.GetThumb()->GetRect();
+    const int x = (thumb.left + thumb.right) / 2;
+    const int y = (thumb.top + thumb.bottom) / 2;
+    // Grabbed at its centre, pulled a pixel (which starts the drag), moved in
+    // two steps and let go where the mouse ends.
+    Mouse(platform::WM_LBUTTONDOWN, x, y, platform::MK_LBUTTON);
+    Mouse(platform::WM_MOUSEMOVE, x, y + 1, platform::MK_LBUTTON);
+    Mouse(platform::WM_MOUSEMOVE, x, y + c.nDy / 2, platform::MK_LBUTTON);
+    Mouse(platform::WM_MOUSEMOVE, x, y + c.nDy, platform::MK_LBUTTON);
+    Mouse(platform::WM_LBUTTONUP, x, y + c.nDy);
+    EXPECT_NEAR(rich.GetScrollOffset(), c.fExpected, fPerPixel);
+    EXPECT_GE(rich.GetScrollOffset(), 0.f);
+    EXPECT_LE(rich.GetScrollOffset(), fScrollable);
+    // The bar and the text agree, and the thumb stays on its track.
+    EXPECT_FLOAT_EQ(bar.GetPos(), rich.GetScrollOffset());
+    EXPECT_GE(bar.GetThumb()->GetRect().top, bar.GetUpButton()->GetRect().bottom);
+    EXPECT_LE(bar.GetThumb()->GetRect().bottom, bar.GetDownButton()->GetRect().top);
+  }
+  // The thumb's uses stay with the rich window.
+  EXPECT_TRUE(parent.events.empty());
+}
+
 TEST_F(RichWndTest, ScrollBarPartsTakeTheLayoutsImageSets) {
   MakeRich(300, 60);
   COrbScrollBar& bar = rich.GetScrollBar();
