@@ -1,6 +1,9 @@
 #include "KE_Renderer/CKERenderer_ImageDecoder.h"
 
 #include <climits>
+#include <cstring>
+
+#include "KE_Renderer/CKERenderer_RawTga.h"
 
 // The decoder is stb_image, built here for the two formats the GUI's pictures
 // come in; it reads from memory only, so pack entries need no temporary files.
@@ -19,29 +22,51 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+namespace {
+
+bool Fail(std::string* pstrError, const char* szWhy) {
+  if (pstrError) *pstrError = szWhy;
+  return false;
+}
+
+bool DecodeRawTga(const uint8_t* pData, size_t uSize, const KERenderer_RawTgaLayout& layout,
+                  int nMaxSide, KERenderer_Image* pImage, std::string* pstrError) {
+  if (layout.nWidth > nMaxSide || layout.nHeight > nMaxSide) return Fail(pstrError, "too large");
+  if (uSize < layout.uPixelOffset || uSize - layout.uPixelOffset < layout.PixelBytes())
+    return Fail(pstrError, "cut short");
+  pImage->pixels.reset(new uint32_t[layout.PixelCount()]);
+  std::memcpy(pImage->pixels.get(), pData + layout.uPixelOffset, layout.PixelBytes());
+  CKERenderer_RawTga::ToTextureOrder(layout, pImage->pixels.get());
+  pImage->nWidth = layout.nWidth;
+  pImage->nHeight = layout.nHeight;
+  return true;
+}
+
+}  // namespace
+
 bool CKERenderer_ImageDecoder::Decode(const uint8_t* pData, size_t uSize, int nMaxSide,
                                       KERenderer_Image* pImage, std::string* pstrError) {
-  auto fail = [pstrError](const std::string& strWhy) {
-    if (pstrError) *pstrError = strWhy;
-    return false;
-  };
-  if (!pData || uSize == 0) return fail("empty");
-  if (uSize > static_cast<size_t>(INT_MAX)) return fail("too large");
+  if (!pData || uSize == 0) return Fail(pstrError, "empty");
+  if (uSize > static_cast<size_t>(INT_MAX)) return Fail(pstrError, "too large");
+  KERenderer_RawTgaLayout layout;
+  if (CKERenderer_RawTga::ReadHeader(pData, uSize, &layout))
+    return DecodeRawTga(pData, uSize, layout, nMaxSide, pImage, pstrError);
   const int nSize = static_cast<int>(uSize);
   int nWidth = 0, nHeight = 0, nChannels = 0;
   if (!stbi_info_from_memory(pData, nSize, &nWidth, &nHeight, &nChannels))
-    return fail(stbi_failure_reason() ? stbi_failure_reason() : "not an image");
-  if (nWidth <= 0 || nHeight <= 0) return fail("zero size");
-  if (nWidth > nMaxSide || nHeight > nMaxSide) return fail("too large");
+    return Fail(pstrError, stbi_failure_reason() ? stbi_failure_reason() : "not an image");
+  if (nWidth <= 0 || nHeight <= 0) return Fail(pstrError, "zero size");
+  if (nWidth > nMaxSide || nHeight > nMaxSide) return Fail(pstrError, "too large");
   stbi_uc* pRgba = stbi_load_from_memory(pData, nSize, &nWidth, &nHeight, &nChannels, 4);
-  if (!pRgba) return fail(stbi_failure_reason() ? stbi_failure_reason() : "corrupt");
+  if (!pRgba) return Fail(pstrError, stbi_failure_reason() ? stbi_failure_reason() : "corrupt");
+  const size_t uCount = static_cast<size_t>(nWidth) * nHeight;
   pImage->nWidth = nWidth;
   pImage->nHeight = nHeight;
-  pImage->pixels.resize(static_cast<size_t>(nWidth) * nHeight);
-  for (size_t i = 0; i < pImage->pixels.size(); ++i) {
+  pImage->pixels.reset(new uint32_t[uCount]);
+  for (size_t i = 0; i < uCount; ++i) {
     const stbi_uc* p = pRgba + i * 4;
-    pImage->pixels[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) |
-                        uint32_t(p[2]);
+    pImage->pixels[i] =
+        (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
   }
   stbi_image_free(pRgba);
   return true;

@@ -1,22 +1,25 @@
-// Decodes an image file's bytes (TGA, PNG) into 32-bit ARGB pixels.
+// Decodes an image file's bytes (TGA, PNG) into 32-bit ARGB pixels. Raw
+// 32-bit TGA pixels are copied as they are; everything else goes through
+// stb_image.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 struct KERenderer_Image {
   int nWidth = 0;
   int nHeight = 0;
-  std::vector<uint32_t> pixels;  // 0xAARRGGBB, row after row
+  std::unique_ptr<uint32_t[]> pixels;  // 0xAARRGGBB, row after row
 };
 
 class CKERenderer_ImageDecoder {
  public:
   // Decodes the bytes; false with a reason in *pstrError when they are not an
   // image the decoder knows, are cut short, or claim a width or height of 0 or
-  // above nMaxSide (checked before any pixel memory is taken).
+  // above nMaxSide (checked before any pixel memory is taken). The pixel
+  // memory is taken without clearing: every pixel is written.
   static bool Decode(const uint8_t* pData, size_t uSize, int nMaxSide, KERenderer_Image* pImage,
                      std::string* pstrError);
 };

@@ -4,6 +4,7 @@
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Renderer/CKERenderer_ImageDecoder.h"
+#include "KE_Renderer/CKERenderer_RawTga.h"
 #include "KE_Renderer/CKERenderer_Texture.h"
 #include "platform/debug.h"
 
@@ -13,18 +14,59 @@ namespace {
 // usual sign of a picture that is missing.
 constexpr int kPlaceholderSide = 8;
 
-bool ReadWholeFile(const char* szPath, std::vector<uint8_t>* pBytes) {
-  CKEKernal_File* pFile = OpenFile(szPath, true);
-  if (!pFile) return false;
-  const int nSize = pFile->GetSize();
-  bool bOk = nSize >= 0;
-  if (bOk && nSize > 0) {
-    pBytes->resize(static_cast<size_t>(nSize));
-    bOk = pFile->Read(pBytes->data(), 1, static_cast<unsigned>(nSize)) ==
-          static_cast<unsigned>(nSize);
+enum class ImageRead { kDone, kUnreadable, kUndecodable };
+
+bool ReadExactly(CKEKernal_File& file, void* pBuffer, size_t uBytes) {
+  return file.Read(pBuffer, 1, static_cast<unsigned>(uBytes)) == uBytes;
+}
+
+// A raw 32-bit TGA goes from the file straight into the pixels the texture
+// keeps: no file buffer, no decoder pass. False (file position unknown) for
+// any other file or one the header does not fit, which the decoder then sees.
+bool ReadRawTga(CKEKernal_File& file, int nMaxSide, KERenderer_Image* pImage, bool* pbUnreadable) {
+  const size_t uSize = static_cast<size_t>(file.GetSize());
+  uint8_t header[CKERenderer_RawTga::kHeaderSize];
+  KERenderer_RawTgaLayout layout;
+  if (uSize < sizeof(header) || !ReadExactly(file, header, sizeof(header)) ||
+      !CKERenderer_RawTga::ReadHeader(header, sizeof(header), &layout))
+    return false;
+  if (layout.nWidth > nMaxSide || layout.nHeight > nMaxSide ||
+      uSize < layout.uPixelOffset + layout.PixelBytes())
+    return false;
+  std::unique_ptr<uint32_t[]> pixels(new uint32_t[layout.PixelCount()]);
+  file.SetPosition(static_cast<int>(layout.uPixelOffset));
+  if (!ReadExactly(file, pixels.get(), layout.PixelBytes())) {
+    *pbUnreadable = true;
+    return false;
   }
-  delete pFile;
-  return bOk;
+  CKERenderer_RawTga::ToTextureOrder(layout, pixels.get());
+  pImage->nWidth = layout.nWidth;
+  pImage->nHeight = layout.nHeight;
+  pImage->pixels = std::move(pixels);
+  return true;
+}
+
+// Any other picture: the whole file into memory (not cleared first, the read
+// fills it), then the decoder.
+ImageRead ReadAndDecode(CKEKernal_File& file, int nMaxSide, KERenderer_Image* pImage,
+                        std::string* pstrError) {
+  const size_t uSize = static_cast<size_t>(file.GetSize());
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[uSize > 0 ? uSize : 1]);
+  file.SetPosition(0);
+  if (uSize > 0 && !ReadExactly(file, bytes.get(), uSize)) return ImageRead::kUnreadable;
+  if (!CKERenderer_ImageDecoder::Decode(bytes.get(), uSize, nMaxSide, pImage, pstrError))
+    return ImageRead::kUndecodable;
+  return ImageRead::kDone;
+}
+
+ImageRead ReadImageFile(const char* szPath, int nMaxSide, KERenderer_Image* pImage,
+                        std::string* pstrError) {
+  std::unique_ptr<CKEKernal_File> pFile(OpenFile(szPath, true));
+  if (!pFile || pFile->GetSize() < 0) return ImageRead::kUnreadable;
+  bool bUnreadable = false;
+  if (ReadRawTga(*pFile, nMaxSide, pImage, &bUnreadable)) return ImageRead::kDone;
+  if (bUnreadable) return ImageRead::kUnreadable;
+  return ReadAndDecode(*pFile, nMaxSide, pImage, pstrError);
 }
 
 }  // namespace
@@ -39,12 +81,20 @@ CKERenderer_Texture* CKERenderer_ResourceManager::GetTexture(const char* szPath)
     it->second->AddRef();
     return it->second;
   }
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(szPath, &bytes)) {
-    Log(WL_WARNING, M_Engine, "Texture file [%s] cannot be read.", szPath);
-    return nullptr;
+  KERenderer_Image image;
+  std::string strError;
+  switch (ReadImageFile(szPath, kMaxTextureSide, &image, &strError)) {
+    case ImageRead::kUnreadable:
+      Log(WL_WARNING, M_Engine, "Texture file [%s] cannot be read.", szPath);
+      return nullptr;
+    case ImageRead::kUndecodable:
+      Log(WL_WARNING, M_Engine, "Texture file [%s] cannot be decoded: %s", szPath,
+          strError.c_str());
+      return nullptr;
+    case ImageRead::kDone:
+      break;
   }
-  return GetTextureFromMemory(szPath, bytes.data(), bytes.size());
+  return AdoptImage(szPath, std::move(image));
 }
 
 CKERenderer_Texture* CKERenderer_ResourceManager::GetTextureFromMemory(const char* szPath,
@@ -63,6 +113,11 @@ CKERenderer_Texture* CKERenderer_ResourceManager::GetTextureFromMemory(const cha
         strError.c_str());
     return nullptr;
   }
+  return AdoptImage(strPath, std::move(image));
+}
+
+CKERenderer_Texture* CKERenderer_ResourceManager::AdoptImage(const std::string& strPath,
+                                                             KERenderer_Image image) {
   CKERenderer_Texture* pTexture = Adopt(std::make_unique<CKERenderer_Texture>(
       strPath, image.nWidth, image.nHeight, std::move(image.pixels)));
   if (!strPath.empty()) m_ByPath[strPath] = pTexture;
@@ -82,20 +137,18 @@ void CKERenderer_ResourceManager::ReleaseTexture(CKERenderer_Texture* pTexture) 
 CKERenderer_Texture* CKERenderer_ResourceManager::CreateTexture(int nWidth, int nHeight) {
   if (nWidth <= 0 || nHeight <= 0 || nWidth > kMaxTextureSide || nHeight > kMaxTextureSide)
     return nullptr;
-  return Adopt(std::make_unique<CKERenderer_Texture>(
-      std::string(), nWidth, nHeight,
-      std::vector<uint32_t>(static_cast<size_t>(nWidth) * nHeight, 0)));
+  return Adopt(std::make_unique<CKERenderer_Texture>(std::string(), nWidth, nHeight, nullptr));
 }
 
 CKERenderer_Texture* CKERenderer_ResourceManager::CreateTargetTexture(int nWidth, int nHeight) {
   if (nWidth <= 0 || nHeight <= 0 || nWidth > kMaxTextureSide || nHeight > kMaxTextureSide)
     return nullptr;
-  return Adopt(std::make_unique<CKERenderer_Texture>(std::string(), nWidth, nHeight,
-                                                     std::vector<uint32_t>(), true));
+  return Adopt(
+      std::make_unique<CKERenderer_Texture>(std::string(), nWidth, nHeight, nullptr, true));
 }
 
-bool CKERenderer_ResourceManager::GetTextureSize(const CKERenderer_Texture* pTexture,
-                                                 int* pnWidth, int* pnHeight) {
+bool CKERenderer_ResourceManager::GetTextureSize(const CKERenderer_Texture* pTexture, int* pnWidth,
+                                                 int* pnHeight) {
   const int nWidth = pTexture ? pTexture->GetWidth() : 0;
   const int nHeight = pTexture ? pTexture->GetHeight() : 0;
   if (pnWidth) *pnWidth = nWidth;
@@ -120,7 +173,7 @@ void CKERenderer_ResourceManager::UnlockTexture(CKERenderer_Texture* pTexture) {
 
 CKERenderer_Texture* CKERenderer_ResourceManager::GetPlaceholder() {
   if (m_pPlaceholder) return m_pPlaceholder;
-  std::vector<uint32_t> pixels(kPlaceholderSide * kPlaceholderSide);
+  std::unique_ptr<uint32_t[]> pixels(new uint32_t[kPlaceholderSide * kPlaceholderSide]);
   for (int y = 0; y < kPlaceholderSide; ++y)
     for (int x = 0; x < kPlaceholderSide; ++x)
       pixels[y * kPlaceholderSide + x] = ((x / 4 + y / 4) % 2) ? 0xFF000000u : 0xFFFF00FFu;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CKERenderer_Texture;
+struct KERenderer_Image;
 
 class CKERenderer_ResourceManager {
  public:
@@ -55,6 +56,8 @@ class CKERenderer_ResourceManager {
 
  private:
   CKERenderer_Texture* Adopt(std::unique_ptr<CKERenderer_Texture> pTexture);
+  // A texture of decoded pixels, shared under its path (unless empty).
+  CKERenderer_Texture* AdoptImage(const std::string& strPath, KERenderer_Image image);
 
   std::map<std::string, CKERenderer_Texture*> m_ByPath;
   std::map<CKERenderer_Texture*, std::unique_ptr<CKERenderer_Texture>> m_Alive;

@@ -13,17 +13,20 @@ uint64_t NextSerial() {
 }  // namespace
 
 CKERenderer_Texture::CKERenderer_Texture(const std::string& strPath, int nWidth, int nHeight,
-                                         std::vector<uint32_t> pixels, bool bTarget)
+                                         std::unique_ptr<uint32_t[]> pixels, bool bTarget)
     : m_strPath(strPath),
       m_nWidth(nWidth),
       m_nHeight(nHeight),
       m_bTarget(bTarget),
       m_Pixels(std::move(pixels)),
       m_uSerial(NextSerial()) {
-  if (!m_bTarget) {
-    m_Pixels.resize(static_cast<size_t>(std::max(0, m_nWidth)) * std::max(0, m_nHeight), 0);
-    MarkDirty(0, 0, m_nWidth, m_nHeight);
+  if (m_bTarget) {
+    m_Pixels.reset();
+    return;
   }
+  const size_t uCount = static_cast<size_t>(std::max(0, m_nWidth)) * std::max(0, m_nHeight);
+  if (!m_Pixels && uCount > 0) m_Pixels.reset(new uint32_t[uCount]());
+  MarkDirty(0, 0, m_nWidth, m_nHeight);
 }
 
 CKERenderer_Texture::~CKERenderer_Texture() {
@@ -31,9 +34,9 @@ CKERenderer_Texture::~CKERenderer_Texture() {
 }
 
 uint32_t* CKERenderer_Texture::Lock(int* pnPitchPixels) {
-  if (m_bTarget || m_Pixels.empty()) return nullptr;
+  if (m_bTarget || !m_Pixels) return nullptr;
   if (pnPitchPixels) *pnPitchPixels = m_nWidth;
-  return m_Pixels.data();
+  return m_Pixels.get();
 }
 
 void CKERenderer_Texture::Unlock() {
@@ -63,7 +66,7 @@ bool CKERenderer_Texture::CopyIn(int nX, int nY, int nWidth, int nHeight,
   for (int row = 0; row < nHeight; ++row)
     std::copy(pPixels + static_cast<size_t>(row) * nWidth,
               pPixels + static_cast<size_t>(row + 1) * nWidth,
-              m_Pixels.begin() + static_cast<size_t>(nY + row) * m_nWidth + nX);
+              m_Pixels.get() + static_cast<size_t>(nY + row) * m_nWidth + nX);
   return true;
 }
 
@@ -107,7 +110,7 @@ platform::RenderTexture CKERenderer_Texture::GetDeviceTexture(platform::RenderDe
   if (!m_bTarget && m_nDirtyRight > m_nDirtyLeft && m_nDirtyBottom > m_nDirtyTop) {
     pDevice->UpdateTexture(m_pDeviceTexture, m_nDirtyLeft, m_nDirtyTop,
                            m_nDirtyRight - m_nDirtyLeft, m_nDirtyBottom - m_nDirtyTop,
-                           m_Pixels.data() + static_cast<size_t>(m_nDirtyTop) * m_nWidth +
+                           m_Pixels.get() + static_cast<size_t>(m_nDirtyTop) * m_nWidth +
                                m_nDirtyLeft,
                            m_nWidth);
     m_nDirtyLeft = m_nDirtyTop = m_nDirtyRight = m_nDirtyBottom = 0;

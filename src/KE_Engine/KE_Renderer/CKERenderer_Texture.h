@@ -7,17 +7,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/render_device.h"
 
 class CKERenderer_Texture {
  public:
   // A texture of the given pixels (0xAARRGGBB, row after row, width * height
-  // of them). bTarget: an off-screen target drawn into by the device; its
-  // pixels live only on the device.
+  // of them; null: transparent ones). bTarget: an off-screen target drawn
+  // into by the device; its pixels live only on the device.
   CKERenderer_Texture(const std::string& strPath, int nWidth, int nHeight,
-                      std::vector<uint32_t> pixels, bool bTarget = false);
+                      std::unique_ptr<uint32_t[]> pixels, bool bTarget = false);
   ~CKERenderer_Texture();
   CKERenderer_Texture(const CKERenderer_Texture&) = delete;
   CKERenderer_Texture& operator=(const CKERenderer_Texture&) = delete;
@@ -66,7 +65,7 @@ class CKERenderer_Texture {
   int m_nWidth;
   int m_nHeight;
   bool m_bTarget;
-  std::vector<uint32_t> m_Pixels;
+  std::unique_ptr<uint32_t[]> m_Pixels;
   uint64_t m_uSerial;
   uint32_t m_uVersion = 0;
   int m_nRefCount = 0;

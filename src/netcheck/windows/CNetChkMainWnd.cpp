@@ -49,8 +49,8 @@ CNetChkMainWnd::CNetChkMainWnd(INetChkToolHost& host, COrbWnd& parent) : m_Host(
   COrbWnd::ShowWnd(false);
   CNetChk_CtrlFontApplier(host.GetResources()).InitCtrlFonts(*this, true);
   SetLayer(kLayer);
+  // Setting the style bit builds the hit mask from the ground picture.
   SetStyle(GetStyle() | OrbGui::WS_ORB_HIT_MASK);
-  BuildHitMask();
   FindChildren();
   // The title band names the server the check runs against.
   const CNetChk_Config& config = host.GetConfig();

@@ -35,19 +35,15 @@ bool COrbDraw::GetTextureSize(CKERenderer_Texture* pTexture, int& nWidth, int& n
   return CKERenderer_ResourceManager::GetTextureSize(pTexture, &nWidth, &nHeight);
 }
 
-bool COrbDraw::ReadTexturePixels(CKERenderer_Texture* pTexture, std::vector<uint32_t>& vecPixels,
-                                 int& nWidth, int& nHeight) {
-  int nPitch = 0;
+const uint32_t* COrbDraw::LockTexturePixels(CKERenderer_Texture* pTexture, int& nWidth,
+                                            int& nHeight, int& nPitch) {
   const uint32_t* pPixels = CKERenderer_ResourceManager::LockTexture(pTexture, &nPitch);
-  if (!pPixels) return false;
-  CKERenderer_ResourceManager::GetTextureSize(pTexture, &nWidth, &nHeight);
-  vecPixels.resize(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight));
-  for (int y = 0; y < nHeight; ++y)
-    std::copy(pPixels + static_cast<size_t>(y) * nPitch,
-              pPixels + static_cast<size_t>(y) * nPitch + nWidth,
-              vecPixels.begin() + static_cast<size_t>(y) * nWidth);
+  if (pPixels) CKERenderer_ResourceManager::GetTextureSize(pTexture, &nWidth, &nHeight);
+  return pPixels;
+}
+
+void COrbDraw::UnlockTexturePixels(CKERenderer_Texture* pTexture) {
   CKERenderer_ResourceManager::UnlockTexture(pTexture);
-  return true;
 }
 
 void COrbDraw::DrawQuad(const OrbRect& rcDest, CKERenderer_Texture* pTexture,

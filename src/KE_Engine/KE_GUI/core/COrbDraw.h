@@ -28,10 +28,12 @@ class COrbDraw {
   // Drawn in place of a texture that cannot be had; null when there is none.
   static CKERenderer_Texture* GetPlaceholder();
   static bool GetTextureSize(CKERenderer_Texture* pTexture, int& nWidth, int& nHeight);
-  // Copies the texture's pixels (32-bit ARGB, row by row); false when the
-  // texture cannot be read.
-  static bool ReadTexturePixels(CKERenderer_Texture* pTexture, std::vector<uint32_t>& vecPixels,
-                                int& nWidth, int& nHeight);
+  // Read access to the texture's own pixels (32-bit ARGB, nPitch pixels a
+  // row), without a copy; null when the texture cannot be read. Each
+  // successful lock is ended by UnlockTexturePixels.
+  static const uint32_t* LockTexturePixels(CKERenderer_Texture* pTexture, int& nWidth,
+                                           int& nHeight, int& nPitch);
+  static void UnlockTexturePixels(CKERenderer_Texture* pTexture);
 
   // One quad: the destination rectangle in root pixels, the source in texels
   // (ignored without texture), tint, draw mode and rotation in radians.

@@ -19,6 +19,18 @@ uint32_t ScaleAlpha(uint32_t uArgb, float fAlpha) {
   return (static_cast<uint32_t>(fA + 0.5f) << 24) | (uArgb & 0x00FFFFFFu);
 }
 
+// One row of a hit mask: bit x % 8 of byte x / 8 is set where pixel x has
+// any alpha.
+void PackOpaqueBits(const uint32_t* pRow, int nWidth, uint8_t* pBits) {
+  for (int x0 = 0; x0 < nWidth; x0 += 8) {
+    const int nEnd = std::min(nWidth, x0 + 8);
+    uint8_t uByte = 0;
+    for (int x = x0; x < nEnd; ++x)
+      if (pRow[x] >> 24) uByte |= static_cast<uint8_t>(1u << (x - x0));
+    pBits[x0 / 8] = uByte;
+  }
+}
+
 }  // namespace
 
 // ---- traversal -------------------------------------------------------------------
@@ -267,30 +279,29 @@ void COrbWnd::SetHitRect(float fLeft, float fTop, float fRight, float fBottom) {
   m_HitRect = {fLeft, fTop, fRight, fBottom, 1};
 }
 
+// One bit a pixel of the normal set's first texture, set where it is not
+// fully transparent; read from the texture's own pixels.
 void COrbWnd::BuildHitMask() {
   m_HitMask = CHitMask();
   if (m_Prop.m_ImageNormal.m_vecPieces.empty()) return;
   CKERenderer_Texture* pTexture = m_Prop.m_ImageNormal.m_vecPieces[0].GetTexture();
   if (!pTexture) return;
-  std::vector<uint32_t> vecPixels;
-  int nWidth = 0, nHeight = 0;
-  if (!COrbDraw::ReadTexturePixels(pTexture, vecPixels, nWidth, nHeight)) {
+  int nWidth = 0, nHeight = 0, nPitch = 0;
+  const uint32_t* pPixels = COrbDraw::LockTexturePixels(pTexture, nWidth, nHeight, nPitch);
+  if (!pPixels) {
     platform::OutputDebugString("LockRect failed.\n");
     return;
   }
-  if (nWidth <= 0 || nHeight <= 0 ||
-      vecPixels.size() < static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight))
-    return;
-  m_HitMask.nWidth = nWidth;
-  m_HitMask.nHeight = nHeight;
-  m_HitMask.nStride = (nWidth + 7) / 8;
-  m_HitMask.vecBits.assign(static_cast<size_t>(m_HitMask.nStride) * nHeight, 0);
-  const uint32_t* pPixels = vecPixels.data();
-  for (int y = 0; y < nHeight; ++y)
-    for (int x = 0; x < nWidth; ++x)
-      if (pPixels[static_cast<size_t>(y) * nWidth + x] >> 24)
-        m_HitMask.vecBits[static_cast<size_t>(y) * m_HitMask.nStride + x / 8] |=
-            static_cast<uint8_t>(1u << (x % 8));
+  if (nWidth > 0 && nHeight > 0 && nPitch >= nWidth) {
+    m_HitMask.nWidth = nWidth;
+    m_HitMask.nHeight = nHeight;
+    m_HitMask.nStride = (nWidth + 7) / 8;
+    m_HitMask.vecBits.resize(static_cast<size_t>(m_HitMask.nStride) * nHeight);
+    for (int y = 0; y < nHeight; ++y)
+      PackOpaqueBits(pPixels + static_cast<size_t>(y) * nPitch, nWidth,
+                     &m_HitMask.vecBits[static_cast<size_t>(y) * m_HitMask.nStride]);
+  }
+  COrbDraw::UnlockTexturePixels(pTexture);
 }
 
 }  // namespace OrbGui

@@ -279,6 +279,26 @@ TEST_F(HitMaskTest, TransparentPixelsLetPressesThrough) {
   EXPECT_EQ(Pixel(125, 110), kYellow & 0xFFFFFFu);
 }
 
+// The mask follows the picture pixel for pixel, also in the last, partly
+// used byte of rows whose width is not a multiple of 8.
+TEST_F(HitMaskTest, MaskFollowsEveryPixelOfAnOddWidth) {
+  const int nWidth = 13, nHeight = 3;
+  auto bOpaque = [](int x, int y) { return (x * 7 + y * 3) % 4 != 0; };
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < nHeight; ++y)
+    for (int x = 0; x < nWidth; ++x) pixels.push_back(bOpaque(x, y) ? 0x01FFFFFFu : 0x00FFFFFFu);
+  AddTexture("odd.tga", nWidth, nHeight, pixels);
+  ProbeWnd* pOdd = Make("odd", 300, 300, nWidth, nHeight);
+  CImageSet* pSet = pOdd->GetImageSet({1, IMG_NORMAL});
+  pSet->Clear();
+  ASSERT_TRUE(pSet->SetPiece(0, "odd.tga", OrbRectF{0, 0, float(nWidth), float(nHeight)}, 0, 0,
+                             kPieceNoTint, 0));
+  pOdd->SetStyle(WS_ORB_HIT_MASK);
+  for (int y = 0; y < nHeight; ++y)
+    for (int x = 0; x < nWidth; ++x)
+      EXPECT_EQ(pOdd->HitTest(300 + x, 300 + y), bOpaque(x, y)) << x << "," << y;
+}
+
 TEST_F(HitMaskTest, WithoutTheStyleBitTheWholeRectangleHits) {
   pMasked->SetStyle(0);
   EXPECT_TRUE(pMasked->HitTest(105, 110));
