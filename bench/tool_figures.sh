@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Figures of the whole tool as a player sees it, under a virtual X server:
-#   shown_ms       start of the process to its window being mapped (xdotool)
+#   shown_ms       start of the process to its window standing on the screen
+#                  (the window's KORU_FRAME_TRACE line; "-" for builds without it)
 #   first_frame_ms start of the process to its first presented frame (the
 #                  device's KORU_FRAME_TRACE line; "-" for builds without it)
 #   check_s        start to the end of the check run (log line "批处理全部执行完成")
@@ -48,14 +49,8 @@ if [ "${KORU_FIGURES_INSIDE:-}" = "1" ]; then
   KORU_FRAME_TRACE=1 KORU_MSGBOX_ANSWER=${KORU_MSGBOX_ANSWER:-ignore} \
     ./KORUNetcheck "koru_player" "一区" "127.0.0.1" "电信大区" 2> "$KORU_FIGURES_ERR" &
   tool=$!
-  shown_ms=-
-  while kill -0 "$tool" 2>/dev/null; do
-    if xdotool search --onlyvisible --pid "$tool" > /dev/null 2>&1; then
-      shown_ms=$(( $(date +%s%3N) - start_ms ))
-      break
-    fi
-    sleep 0.01
-  done
+  # Nothing polls the display server while the tool starts: a probe process
+  # every few milliseconds takes a core of this machine's two from it.
   done_text="$(printf '批处理全部执行完成' | iconv -f UTF-8 -t GBK)"
   check_s=-
   deadline=$((SECONDS + RUN_WAIT))
@@ -87,6 +82,7 @@ if [ "${KORU_FIGURES_INSIDE:-}" = "1" ]; then
   fi
   wait "$tool" 2>/dev/null || true
   first=$(awk -F= -v s="$start_ms" '/KORU_FRAME_TRACE first_present_epoch_ms=/ {print $2 - s; exit}' "$KORU_FIGURES_ERR")
+  shown_ms=$(awk -F= -v s="$start_ms" '/KORU_FRAME_TRACE shown_epoch_ms=/ {print $2 - s; exit}' "$KORU_FIGURES_ERR")
   frames=$(sed -n 's/.*KORU_FRAME_TRACE frames=\([0-9]*\) mean_ms=\([0-9.]*\) max_ms=\([0-9.]*\).*/\1 \2 \3/p' "$KORU_FIGURES_ERR")
   [ -n "$frames" ] || frames="- - -"
   split=$(awk '/KORU_FRAME_TRACE frames=.* first_ms=/ {
@@ -95,7 +91,7 @@ if [ "${KORU_FIGURES_INSIDE:-}" = "1" ]; then
       printf "%.3f %.3f", v["first_ms"], later; exit }' "$KORU_FIGURES_ERR")
   [ -n "$split" ] || split="- -"
   frames="$frames $split"
-  echo "FIGURES ${shown_ms} ${first:--} ${check_s} ${idle} ${rss} ${frames}"
+  echo "FIGURES ${shown_ms:--} ${first:--} ${check_s} ${idle} ${rss} ${frames}"
   exit 0
 fi
 
@@ -166,7 +162,7 @@ for run in $(seq 1 "$RUNS"); do
         xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$b/client" 2> /dev/null |
         sed -n 's/^FIGURES //p')
       stop_standins
-      [ -n "$line" ] && [ "${line%% *}" != "-" ] && break
+      [ -n "$line" ] && [ "$(echo "$line" | cut -d" " -f3)" != "-" ] && break
     done
     [ -n "$line" ] || line="- - - - - - - - - -"
     echo "$i $line" >> "$results"

@@ -42,7 +42,9 @@ function(koru_add_layers src p tinyxml_include_dir)
                         ${CMAKE_DL_LIBS})
 
   add_library(${p}_platform_net STATIC ${platform_net_sources})
-  target_link_libraries(${p}_platform_net PUBLIC ${p}_platform CURL::libcurl)
+  # libcurl is loaded on first use (platform/curl_library.h): only its headers here.
+  target_include_directories(${p}_platform_net PUBLIC ${CURL_INCLUDE_DIRS})
+  target_link_libraries(${p}_platform_net PUBLIC ${p}_platform ${CMAKE_DL_LIBS})
 
   add_library(${p}_platform_sdl OBJECT ${platform_sdl_sources})
   target_link_libraries(${p}_platform_sdl PUBLIC ${p}_platform PkgConfig::SDL2)

@@ -1,10 +1,31 @@
-// The URL transfer library's process-wide start, shared by the layer's
-// download and upload services (not a service of its own).
+// The URL transfer library, shared by the layer's download and upload
+// services (not a service of its own). It is loaded when first needed rather
+// than with the program: with its TLS, name and directory libraries it costs
+// the start-up some 14 ms, and most runs reach their first transfer only once
+// the window is up. A preload (transfer_preload.h) lets that happen beside
+// the window's creation.
 #pragma once
+
+#include <curl/curl.h>
 
 namespace platform {
 
-// Initialises the library once per process, whichever service comes first.
-void InitialiseCurlOnce();
+// The library's entry points the services call.
+struct CurlApi {
+  CURL* (*easyInit)();
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+  CURLcode (*easyPerform)(CURL*);
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+  void (*easyCleanup)(CURL*);
+  const char* (*easyStrerror)(CURLcode);
+  curl_slist* (*slistAppend)(curl_slist*, const char*);
+  void (*slistFreeAll)(curl_slist*);
+};
+
+// Loads and initialises the library once per process, whichever caller comes
+// first (a preload in progress is waited for). Null when it cannot be loaded;
+// the reason is then in CurlLoadError().
+const CurlApi* LoadCurl();
+const char* CurlLoadError();
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/download_file.h"
 
-#include <curl/curl.h>
 
 #include <cstdio>
 #include <mutex>
@@ -51,7 +50,8 @@ bool DownloadUrlToFile(const std::string& urlGbk, const char* gbkPath,
     return false;
   };
   if (options.pAbort && options.pAbort->IsAborted()) return fail("aborted");
-  InitialiseCurlOnce();
+  const CurlApi* lib = LoadCurl();
+  if (!lib) return fail(CurlLoadError());
 
   Transfer transfer;
   transfer.uMaxBytes = options.uMaxBytes;
@@ -59,38 +59,38 @@ bool DownloadUrlToFile(const std::string& urlGbk, const char* gbkPath,
   transfer.pFile = OpenFile(gbkPath, "wb");
   if (!transfer.pFile) return fail("cannot create the file");
 
-  CURL* curl = curl_easy_init();
+  CURL* curl = lib->easyInit();
   if (!curl) {
     std::fclose(transfer.pFile);
     return fail("curl_easy_init failed");
   }
   const std::string url = GbkToUtf8(urlGbk);
   char szError[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, szError);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.nConnectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.nTotalTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; KORUNetcheck)");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  lib->easySetopt(curl, CURLOPT_URL, url.c_str());
+  lib->easySetopt(curl, CURLOPT_ERRORBUFFER, szError);
+  lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib->easySetopt(curl, CURLOPT_MAXREDIRS, 10L);
+  lib->easySetopt(curl, CURLOPT_FAILONERROR, 1L);
+  lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.nConnectTimeoutMs);
+  lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, options.nTotalTimeoutMs);
+  lib->easySetopt(curl, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; KORUNetcheck)");
+  lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+  lib->easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+  lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  lib->easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
-  CURLcode code = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
+  CURLcode code = lib->easyPerform(curl);
+  lib->easyCleanup(curl);
   bool bClosed = std::fclose(transfer.pFile) == 0;
 
   if (transfer.pAbort && transfer.pAbort->IsAborted()) return fail("aborted");
   if (transfer.bTooLarge) return fail("the body is larger than the limit");
   if (transfer.bWriteFailed || !bClosed) return fail("writing the file failed");
-  if (code != CURLE_OK) return fail(szError[0] ? szError : curl_easy_strerror(code));
+  if (code != CURLE_OK) return fail(szError[0] ? szError : lib->easyStrerror(code));
   return true;
 }
 

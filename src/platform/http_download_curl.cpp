@@ -1,6 +1,5 @@
 #include "platform/http_download.h"
 
-#include <curl/curl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +14,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Transfer {
+  const CurlApi* pLib = nullptr;
   CURL* pCurl = nullptr;
   std::string* pOut = nullptr;
   size_t uReceived = 0;
@@ -66,7 +66,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
                             (length == 1 && data[0] == '\n');
   if (endOfHeaders) {
     char* redirect = nullptr;
-    curl_easy_getinfo(transfer->pCurl, CURLINFO_REDIRECT_URL, &redirect);
+    transfer->pLib->easyGetinfo(transfer->pCurl, CURLINFO_REDIRECT_URL, &redirect);
     if (!redirect) transfer->bAnswerStarted = true;
   }
   return length;
@@ -93,16 +93,17 @@ std::string NoProxyList() {
 HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& strOut,
                                         const HttpDownloadOptions& options) {
   HttpDownloadResult result;
-  InitialiseCurlOnce();
-  CURL* curl = curl_easy_init();
+  const CurlApi* lib = LoadCurl();
+  CURL* curl = lib ? lib->easyInit() : nullptr;
   if (!curl) {
     result.eStage = HttpDownloadStage::kOpen;
     result.nError = CURLE_FAILED_INIT;
-    result.strError = curl_easy_strerror(CURLE_FAILED_INIT);
+    result.strError = lib ? lib->easyStrerror(CURLE_FAILED_INIT) : CurlLoadError();
     return result;
   }
 
   Transfer transfer;
+  transfer.pLib = lib;
   transfer.pCurl = curl;
   transfer.pOut = &strOut;
   transfer.receiveTimeout = std::chrono::milliseconds(options.nReceiveTimeoutMs);
@@ -110,48 +111,48 @@ HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& 
   const std::string url = GbkToUtf8(strUrl);
   const std::string noProxy = NoProxyList();
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Cache-Control: no-cache");
-  headers = curl_slist_append(headers, "Pragma: no-cache");
+  headers = lib->slistAppend(headers, "Cache-Control: no-cache");
+  headers = lib->slistAppend(headers, "Pragma: no-cache");
 
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.nConnectTimeoutMs));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.nTotalTimeoutMs));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.uMaxBytes));
-  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, OnConnected);
-  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(options.uChunkSize));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options.strCaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.strCaFile.c_str());
+  lib->easySetopt(curl, CURLOPT_URL, url.c_str());
+  lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib->easySetopt(curl, CURLOPT_MAXREDIRS, 10L);
+  lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->easySetopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+  lib->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib->easySetopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+  lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.nConnectTimeoutMs));
+  lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.nTotalTimeoutMs));
+  lib->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.uMaxBytes));
+  lib->easySetopt(curl, CURLOPT_PREREQFUNCTION, OnConnected);
+  lib->easySetopt(curl, CURLOPT_PREREQDATA, &transfer);
+  lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  lib->easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  lib->easySetopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(options.uChunkSize));
+  lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  lib->easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+  lib->easySetopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  lib->easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
+  lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.strCaFile.empty()) lib->easySetopt(curl, CURLOPT_CAINFO, options.strCaFile.c_str());
 
-  CURLcode code = curl_easy_perform(curl);
+  CURLcode code = lib->easyPerform(curl);
   if (code == CURLE_ABORTED_BY_CALLBACK && transfer.bTimedOut) code = CURLE_OPERATION_TIMEDOUT;
   if (code == CURLE_WRITE_ERROR && transfer.bTooLarge) code = CURLE_FILESIZE_EXCEEDED;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.nHttpStatus);
+  lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &result.nHttpStatus);
   if (code == CURLE_OK) {
     result.eStage = HttpDownloadStage::kDone;
   } else {
     result.eStage = transfer.bAnswerStarted ? HttpDownloadStage::kRead : HttpDownloadStage::kOpenUrl;
     result.nError = static_cast<int>(code);
-    result.strError = curl_easy_strerror(code);
+    result.strError = lib->easyStrerror(code);
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  lib->slistFreeAll(headers);
+  lib->easyCleanup(curl);
   return result;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/url_upload.h"
 
-#include <curl/curl.h>
 
 #include "platform/charset.h"
 #include "platform/curl_library.h"
@@ -20,23 +19,24 @@ bool UploadStreamToUrl(FILE* pFile, const std::string& strUrlGbk, const UrlUploa
   const long size = std::ftell(pFile);
   std::rewind(pFile);
 
-  InitialiseCurlOnce();
-  CURL* curl = curl_easy_init();
+  const CurlApi* lib = LoadCurl();
+  if (!lib) return false;
+  CURL* curl = lib->easyInit();
   if (!curl) return false;
   const std::string url = GbkToUtf8(strUrlGbk);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadChunk);
-  curl_easy_setopt(curl, CURLOPT_READDATA, pFile);
-  if (size >= 0) curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
-  curl_easy_setopt(curl, CURLOPT_VERBOSE, options.bVerbose ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.nConnectTimeoutMs));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.nTransferTimeoutMs));
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  const CURLcode result = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
+  lib->easySetopt(curl, CURLOPT_URL, url.c_str());
+  lib->easySetopt(curl, CURLOPT_UPLOAD, 1L);
+  lib->easySetopt(curl, CURLOPT_READFUNCTION, ReadChunk);
+  lib->easySetopt(curl, CURLOPT_READDATA, pFile);
+  if (size >= 0) lib->easySetopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+  lib->easySetopt(curl, CURLOPT_NOPROGRESS, 1L);
+  lib->easySetopt(curl, CURLOPT_VERBOSE, options.bVerbose ? 1L : 0L);
+  lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.nConnectTimeoutMs));
+  lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.nTransferTimeoutMs));
+  lib->easySetopt(curl, CURLOPT_FAILONERROR, 1L);
+  const CURLcode result = lib->easyPerform(curl);
+  lib->easyCleanup(curl);
   return result == CURLE_OK;
 }
 

@@ -12,10 +12,14 @@
 #include "platform/file_system.h"
 #include "platform/process_reaper.h"
 #include "platform/socket.h"
+#include "platform/transfer_preload.h"
 #include "platform/window.h"
 
 int CNetChk_Startup::Run(int argc, char** argvGbk) {
   if (!CNetChk_SingleInstance::Check()) return 0;
+  // The command list is downloaded while the window is set up; the transfer
+  // library that needs loads on a worker thread meanwhile.
+  platform::PreloadTransferLibrary();
 
   CKEKernal_Log::Get().Configure("NetCheck");
   // Processes the commands leave behind are handed to the tool when their
