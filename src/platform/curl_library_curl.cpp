@@ -28,7 +28,7 @@ bool Resolve(void* pLibrary, const char* szName, Fn* pFn, std::string* pError) {
 
 void Load(CurlLoad* load) {
   // Kept open for the life of the process, as a linked library would be.
-  void* pLibrary = dlopen(kCurlSoname, RTLD_NOW | RTLD_LOCAL);
+  void* pLibrary = dlopen(kCurlSoname, RTLD_LAZY | RTLD_LOCAL);
   if (!pLibrary) {
     const char* szWhy = dlerror();
     load->strError = szWhy ? szWhy : "cannot load libcurl";

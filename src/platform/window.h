@@ -272,6 +272,12 @@ inline intptr_t MAKELPARAM(int lo, int hi) {
 }
 
 // ---- window class and window -------------------------------------------------
+// Starts the thread's message queue ahead of the first window, which starts
+// it otherwise. It loads libraries of the window system; a library loaded on
+// another thread meanwhile would hold it up, as the dynamic loader serves one
+// load at a time. False (and an error code) when it cannot start.
+bool StartMessageQueue();
+
 // Registers a class; false (and an error code) when the name is taken or empty.
 bool RegisterClass(const WindowClass& wc);
 

@@ -59,6 +59,7 @@ struct WindowSystem {
   std::map<std::string, WindowClass> classes;
   WindowImpl* mainWindow = nullptr;
   WindowImpl* active = nullptr;
+  bool eventsStarted = false;
   bool videoStarted = false;
   bool keys[256] = {};
   int mouseX = 0;
@@ -71,21 +72,37 @@ WindowSystem& System() {
   return *system;
 }
 
-bool StartVideo() {
+// The event side of SDL, which also connects to the session bus (loading its
+// library): everything before the display connection.
+bool StartEvents() {
   WindowSystem& s = System();
-  if (s.videoStarted) return true;
+  if (s.eventsStarted) return true;
   // Signals are the program's own business (they become WM_CLOSE); a click
   // that activates the window is also delivered, as on Windows.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A network check leaves the screen saver alone, as any window on Windows
+  // does; SDL would otherwise hold it off over D-Bus from its start on.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The software renderer draws into the window's surface; by default SDL
   // would put an OpenGL texture under that surface, which loads the GL
   // driver (with llvmpipe, a compiler and some 80 MB) and copies every frame
   // once more. The system's own framebuffer (XShm) shows the same pixels.
   // An environment variable of the same name still overrides this.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+    errno = EIO;
+    return false;
+  }
+  s.eventsStarted = true;
+  return true;
+}
+
+bool StartVideo() {
+  WindowSystem& s = System();
+  if (s.videoStarted) return true;
+  if (!StartEvents() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     errno = EIO;
     return false;
   }
@@ -383,6 +400,8 @@ void Borders(WindowHandle h, int* left, int* top, int* right, int* bottom) {
 }  // namespace
 
 // ---- window class and window -------------------------------------------------
+
+bool StartMessageQueue() { return StartEvents(); }
 
 bool RegisterClass(const WindowClass& wc) {
   WindowSystem& s = System();

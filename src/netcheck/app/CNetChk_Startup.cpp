@@ -18,7 +18,9 @@
 int CNetChk_Startup::Run(int argc, char** argvGbk) {
   if (!CNetChk_SingleInstance::Check()) return 0;
   // The command list is downloaded while the window is set up; the transfer
-  // library that needs loads on a worker thread meanwhile.
+  // library that needs loads on a worker thread meanwhile, once the message
+  // queue's own libraries are in (the loader serves one load at a time).
+  platform::StartMessageQueue();
   platform::PreloadTransferLibrary();
 
   CKEKernal_Log::Get().Configure("NetCheck");
