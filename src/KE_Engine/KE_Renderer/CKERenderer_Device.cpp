@@ -147,7 +147,7 @@ void CKERenderer_Device::EndTargetAndDraw(int nAlpha) {
     int nWidth = 0, nHeight = 0;
     m_pDevice->OutputSize(&nWidth, &nHeight);
     m_pTarget = std::make_unique<CKERenderer_Texture>(std::string(), nWidth, nHeight,
-                                                      nullptr, true);
+                                                      nullptr, CKERenderer_Texture::Use::kTarget);
   }
   if (nAlpha < 0) nAlpha = 0;
   if (nAlpha > 255) nAlpha = 255;
@@ -213,7 +213,7 @@ void CKERenderer_Device::Flush() {
     switch (step.eKind) {
       case CKERenderer_PrimitiveQueue::kEnterTarget:
         if (m_pTarget || (m_pTarget = std::make_unique<CKERenderer_Texture>(
-                              std::string(), m_nWidth, m_nHeight, nullptr, true))) {
+                              std::string(), m_nWidth, m_nHeight, nullptr, CKERenderer_Texture::Use::kTarget))) {
           pDevice->SetTarget(m_pTarget->GetDeviceTexture(pDevice));
           pDevice->Clear(0);
         }

@@ -111,8 +111,8 @@ bool CKERenderer_FontFace::StoreBitmap(const uint32_t* pPixels, int nWidth, int 
                                        CKERenderer_Glyph* pGlyph) {
   const CKERenderer_GlyphAtlasPacker::Placement placement = m_Packer.Place(nWidth);
   if (placement.bNewAtlas || m_Atlases.empty()) {
-    CKERenderer_Texture* pAtlas = m_Resources.CreateTexture(CKERenderer_GlyphAtlasPacker::kAtlasSize,
-                                                            CKERenderer_GlyphAtlasPacker::kAtlasSize);
+    CKERenderer_Texture* pAtlas = m_Resources.CreateAtlasTexture(
+        CKERenderer_GlyphAtlasPacker::kAtlasSize, CKERenderer_GlyphAtlasPacker::kAtlasSize);
     if (!pAtlas) return false;
     m_Atlases.push_back(pAtlas);
   }

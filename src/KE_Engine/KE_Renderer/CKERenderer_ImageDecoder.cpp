@@ -34,7 +34,8 @@ bool DecodeRawTga(const uint8_t* pData, size_t uSize, const KERenderer_RawTgaLay
   if (layout.nWidth > nMaxSide || layout.nHeight > nMaxSide) return Fail(pstrError, "too large");
   if (uSize < layout.uPixelOffset || uSize - layout.uPixelOffset < layout.PixelBytes())
     return Fail(pstrError, "cut short");
-  pImage->pixels.reset(new uint32_t[layout.PixelCount()]);
+  pImage->pixels = KERenderer_AllocatePixels(layout.PixelCount());
+  if (!pImage->pixels) return Fail(pstrError, "out of memory");
   std::memcpy(pImage->pixels.get(), pData + layout.uPixelOffset, layout.PixelBytes());
   CKERenderer_RawTga::ToTextureOrder(layout, pImage->pixels.get());
   pImage->nWidth = layout.nWidth;
@@ -60,9 +61,13 @@ bool CKERenderer_ImageDecoder::Decode(const uint8_t* pData, size_t uSize, int nM
   stbi_uc* pRgba = stbi_load_from_memory(pData, nSize, &nWidth, &nHeight, &nChannels, 4);
   if (!pRgba) return Fail(pstrError, stbi_failure_reason() ? stbi_failure_reason() : "corrupt");
   const size_t uCount = static_cast<size_t>(nWidth) * nHeight;
+  pImage->pixels = KERenderer_AllocatePixels(uCount);
+  if (!pImage->pixels) {
+    stbi_image_free(pRgba);
+    return Fail(pstrError, "out of memory");
+  }
   pImage->nWidth = nWidth;
   pImage->nHeight = nHeight;
-  pImage->pixels.reset(new uint32_t[uCount]);
   for (size_t i = 0; i < uCount; ++i) {
     const stbi_uc* p = pRgba + i * 4;
     pImage->pixels[i] =

@@ -5,13 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
+
+#include "KE_Renderer/CKERenderer_Types.h"
 
 struct KERenderer_Image {
   int nWidth = 0;
   int nHeight = 0;
-  std::unique_ptr<uint32_t[]> pixels;  // 0xAARRGGBB, row after row
+  KERenderer_Pixels pixels;  // 0xAARRGGBB, row after row
 };
 
 class CKERenderer_ImageDecoder {

@@ -33,7 +33,8 @@ bool ReadRawTga(CKEKernal_File& file, int nMaxSide, KERenderer_Image* pImage, bo
   if (layout.nWidth > nMaxSide || layout.nHeight > nMaxSide ||
       uSize < layout.uPixelOffset + layout.PixelBytes())
     return false;
-  std::unique_ptr<uint32_t[]> pixels(new uint32_t[layout.PixelCount()]);
+  KERenderer_Pixels pixels = KERenderer_AllocatePixels(layout.PixelCount());
+  if (!pixels) return false;
   file.SetPosition(static_cast<int>(layout.uPixelOffset));
   if (!ReadExactly(file, pixels.get(), layout.PixelBytes())) {
     *pbUnreadable = true;
@@ -140,11 +141,18 @@ CKERenderer_Texture* CKERenderer_ResourceManager::CreateTexture(int nWidth, int 
   return Adopt(std::make_unique<CKERenderer_Texture>(std::string(), nWidth, nHeight, nullptr));
 }
 
+CKERenderer_Texture* CKERenderer_ResourceManager::CreateAtlasTexture(int nWidth, int nHeight) {
+  if (nWidth <= 0 || nHeight <= 0 || nWidth > kMaxTextureSide || nHeight > kMaxTextureSide)
+    return nullptr;
+  return Adopt(std::make_unique<CKERenderer_Texture>(std::string(), nWidth, nHeight, nullptr,
+                                                     CKERenderer_Texture::Use::kAtlas));
+}
+
 CKERenderer_Texture* CKERenderer_ResourceManager::CreateTargetTexture(int nWidth, int nHeight) {
   if (nWidth <= 0 || nHeight <= 0 || nWidth > kMaxTextureSide || nHeight > kMaxTextureSide)
     return nullptr;
-  return Adopt(
-      std::make_unique<CKERenderer_Texture>(std::string(), nWidth, nHeight, nullptr, true));
+  return Adopt(std::make_unique<CKERenderer_Texture>(std::string(), nWidth, nHeight, nullptr,
+                                                     CKERenderer_Texture::Use::kTarget));
 }
 
 bool CKERenderer_ResourceManager::GetTextureSize(const CKERenderer_Texture* pTexture, int* pnWidth,
@@ -173,7 +181,8 @@ void CKERenderer_ResourceManager::UnlockTexture(CKERenderer_Texture* pTexture) {
 
 CKERenderer_Texture* CKERenderer_ResourceManager::GetPlaceholder() {
   if (m_pPlaceholder) return m_pPlaceholder;
-  std::unique_ptr<uint32_t[]> pixels(new uint32_t[kPlaceholderSide * kPlaceholderSide]);
+  KERenderer_Pixels pixels = KERenderer_AllocatePixels(kPlaceholderSide * kPlaceholderSide);
+  if (!pixels) return nullptr;
   for (int y = 0; y < kPlaceholderSide; ++y)
     for (int x = 0; x < kPlaceholderSide; ++x)
       pixels[y * kPlaceholderSide + x] = ((x / 4 + y / 4) % 2) ? 0xFF000000u : 0xFFFF00FFu;

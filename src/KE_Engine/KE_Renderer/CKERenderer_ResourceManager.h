@@ -35,6 +35,9 @@ class CKERenderer_ResourceManager {
   // A new texture of its own (not shared by path), filled with transparent
   // pixels, one reference; null for a size outside 1..kMaxTextureSide.
   CKERenderer_Texture* CreateTexture(int nWidth, int nHeight);
+  // The same for a glyph atlas: only parts that have been written are ever
+  // drawn, so only they go to the device.
+  CKERenderer_Texture* CreateAtlasTexture(int nWidth, int nHeight);
   // A texture the device draws into (the off-screen target).
   CKERenderer_Texture* CreateTargetTexture(int nWidth, int nHeight);
 

@@ -12,21 +12,36 @@ uint64_t NextSerial() {
 
 }  // namespace
 
+void CKERenderer_TexelBox::Add(int nX, int nY, int nWidth, int nHeight) {
+  if (nWidth <= 0 || nHeight <= 0) return;
+  if (IsEmpty()) {
+    *this = {nX, nY, nX + nWidth, nY + nHeight};
+    return;
+  }
+  nLeft = std::min(nLeft, nX);
+  nTop = std::min(nTop, nY);
+  nRight = std::max(nRight, nX + nWidth);
+  nBottom = std::max(nBottom, nY + nHeight);
+}
+
 CKERenderer_Texture::CKERenderer_Texture(const std::string& strPath, int nWidth, int nHeight,
-                                         std::unique_ptr<uint32_t[]> pixels, bool bTarget)
+                                         KERenderer_Pixels pixels, Use eUse)
     : m_strPath(strPath),
       m_nWidth(nWidth),
       m_nHeight(nHeight),
-      m_bTarget(bTarget),
+      m_eUse(eUse),
       m_Pixels(std::move(pixels)),
       m_uSerial(NextSerial()) {
-  if (m_bTarget) {
+  if (m_eUse == Use::kTarget) {
     m_Pixels.reset();
     return;
   }
   const size_t uCount = static_cast<size_t>(std::max(0, m_nWidth)) * std::max(0, m_nHeight);
-  if (!m_Pixels && uCount > 0) m_Pixels.reset(new uint32_t[uCount]());
-  MarkDirty(0, 0, m_nWidth, m_nHeight);
+  if (!m_Pixels && uCount > 0) m_Pixels = KERenderer_AllocateClearPixels(uCount);
+  if (!m_Pixels) return;
+  // An atlas's untouched parts are never drawn, so they never go to the
+  // device and their memory stays untouched too.
+  if (m_eUse == Use::kPicture) MarkDirty(0, 0, m_nWidth, m_nHeight);
 }
 
 CKERenderer_Texture::~CKERenderer_Texture() {
@@ -34,13 +49,13 @@ CKERenderer_Texture::~CKERenderer_Texture() {
 }
 
 uint32_t* CKERenderer_Texture::Lock(int* pnPitchPixels) {
-  if (m_bTarget || !m_Pixels) return nullptr;
+  if (!m_Pixels) return nullptr;
   if (pnPitchPixels) *pnPitchPixels = m_nWidth;
   return m_Pixels.get();
 }
 
 void CKERenderer_Texture::Unlock() {
-  if (!m_bTarget) MarkDirty(0, 0, m_nWidth, m_nHeight);
+  if (m_Pixels) MarkDirty(0, 0, m_nWidth, m_nHeight);
 }
 
 bool CKERenderer_Texture::WritePixels(int nX, int nY, int nWidth, int nHeight,
@@ -57,9 +72,8 @@ bool CKERenderer_Texture::WriteFreshPixels(int nX, int nY, int nWidth, int nHeig
   return true;
 }
 
-bool CKERenderer_Texture::CopyIn(int nX, int nY, int nWidth, int nHeight,
-                                 const uint32_t* pPixels) {
-  if (m_bTarget || nX < 0 || nY < 0 || nWidth < 0 || nHeight < 0 || nX + nWidth > m_nWidth ||
+bool CKERenderer_Texture::CopyIn(int nX, int nY, int nWidth, int nHeight, const uint32_t* pPixels) {
+  if (!m_Pixels || nX < 0 || nY < 0 || nWidth < 0 || nHeight < 0 || nX + nWidth > m_nWidth ||
       nY + nHeight > m_nHeight)
     return false;
   if (nWidth == 0 || nHeight == 0) return true;
@@ -76,18 +90,8 @@ void CKERenderer_Texture::MarkDirty(int nX, int nY, int nWidth, int nHeight) {
 }
 
 void CKERenderer_Texture::MarkForDevice(int nX, int nY, int nWidth, int nHeight) {
-  if (nWidth <= 0 || nHeight <= 0) return;
-  if (m_nDirtyRight <= m_nDirtyLeft || m_nDirtyBottom <= m_nDirtyTop) {
-    m_nDirtyLeft = nX;
-    m_nDirtyTop = nY;
-    m_nDirtyRight = nX + nWidth;
-    m_nDirtyBottom = nY + nHeight;
-    return;
-  }
-  m_nDirtyLeft = std::min(m_nDirtyLeft, nX);
-  m_nDirtyTop = std::min(m_nDirtyTop, nY);
-  m_nDirtyRight = std::max(m_nDirtyRight, nX + nWidth);
-  m_nDirtyBottom = std::max(m_nDirtyBottom, nY + nHeight);
+  m_Dirty.Add(nX, nY, nWidth, nHeight);
+  m_Needed.Add(nX, nY, nWidth, nHeight);
 }
 
 platform::RenderTexture CKERenderer_Texture::GetDeviceTexture(platform::RenderDevice* pDevice) {
@@ -97,23 +101,22 @@ platform::RenderTexture CKERenderer_Texture::GetDeviceTexture(platform::RenderDe
     m_pDeviceTexture = nullptr;
   }
   if (!m_pDeviceTexture) {
-    m_pDeviceTexture = pDevice->CreateTexture(m_nWidth, m_nHeight, m_bTarget);
+    m_pDeviceTexture = pDevice->CreateTexture(m_nWidth, m_nHeight, IsTarget());
     if (!m_pDeviceTexture) return nullptr;
     m_pDevice = pDevice;
     m_DeviceLifetime = pDevice->LifetimeToken();
-    if (!m_bTarget) {
-      m_nDirtyLeft = m_nDirtyTop = 0;
-      m_nDirtyRight = m_nWidth;
-      m_nDirtyBottom = m_nHeight;
-    }
+    // A new copy needs everything drawn from it so far.
+    m_Dirty = m_Needed;
   }
-  if (!m_bTarget && m_nDirtyRight > m_nDirtyLeft && m_nDirtyBottom > m_nDirtyTop) {
-    pDevice->UpdateTexture(m_pDeviceTexture, m_nDirtyLeft, m_nDirtyTop,
-                           m_nDirtyRight - m_nDirtyLeft, m_nDirtyBottom - m_nDirtyTop,
-                           m_Pixels.get() + static_cast<size_t>(m_nDirtyTop) * m_nWidth +
-                               m_nDirtyLeft,
-                           m_nWidth);
-    m_nDirtyLeft = m_nDirtyTop = m_nDirtyRight = m_nDirtyBottom = 0;
-  }
+  UploadDirtyPart(pDevice);
   return m_pDeviceTexture;
+}
+
+void CKERenderer_Texture::UploadDirtyPart(platform::RenderDevice* pDevice) {
+  if (!m_Pixels || m_Dirty.IsEmpty()) return;
+  pDevice->UpdateTexture(
+      m_pDeviceTexture, m_Dirty.nLeft, m_Dirty.nTop, m_Dirty.nRight - m_Dirty.nLeft,
+      m_Dirty.nBottom - m_Dirty.nTop,
+      m_Pixels.get() + static_cast<size_t>(m_Dirty.nTop) * m_nWidth + m_Dirty.nLeft, m_nWidth);
+  m_Dirty = CKERenderer_TexelBox();
 }

@@ -8,15 +8,32 @@
 #include <memory>
 #include <string>
 
+#include "KE_Renderer/CKERenderer_Types.h"
 #include "platform/render_device.h"
+
+// A rectangle of texels, left and top inside, right and bottom outside.
+struct CKERenderer_TexelBox {
+  int nLeft = 0, nTop = 0, nRight = 0, nBottom = 0;
+
+  bool IsEmpty() const { return nRight <= nLeft || nBottom <= nTop; }
+  void Add(int nX, int nY, int nWidth, int nHeight);
+};
 
 class CKERenderer_Texture {
  public:
+  // What a texture is for.
+  enum class Use {
+    kPicture,  // pixels in memory, all of them copied to the device
+    kTarget,   // an off-screen target drawn into by the device; its pixels
+               // live only on the device
+    kAtlas,    // starts transparent and only parts written since are ever
+               // drawn (a glyph atlas): only those go to the device
+  };
+
   // A texture of the given pixels (0xAARRGGBB, row after row, width * height
-  // of them; null: transparent ones). bTarget: an off-screen target drawn
-  // into by the device; its pixels live only on the device.
-  CKERenderer_Texture(const std::string& strPath, int nWidth, int nHeight,
-                      std::unique_ptr<uint32_t[]> pixels, bool bTarget = false);
+  // of them; null: transparent ones).
+  CKERenderer_Texture(const std::string& strPath, int nWidth, int nHeight, KERenderer_Pixels pixels,
+                      Use eUse = Use::kPicture);
   ~CKERenderer_Texture();
   CKERenderer_Texture(const CKERenderer_Texture&) = delete;
   CKERenderer_Texture& operator=(const CKERenderer_Texture&) = delete;
@@ -24,7 +41,7 @@ class CKERenderer_Texture {
   const std::string& GetPath() const { return m_strPath; }
   int GetWidth() const { return m_nWidth; }
   int GetHeight() const { return m_nHeight; }
-  bool IsTarget() const { return m_bTarget; }
+  bool IsTarget() const { return m_eUse == Use::kTarget; }
   // Textures are decoded when asked for, so they are always ready.
   bool IsReady() const { return true; }
 
@@ -60,12 +77,13 @@ class CKERenderer_Texture {
   // Marks a rectangle for the device without changing the version.
   void MarkForDevice(int nX, int nY, int nWidth, int nHeight);
   bool CopyIn(int nX, int nY, int nWidth, int nHeight, const uint32_t* pPixels);
+  void UploadDirtyPart(platform::RenderDevice* pDevice);
 
   std::string m_strPath;
   int m_nWidth;
   int m_nHeight;
-  bool m_bTarget;
-  std::unique_ptr<uint32_t[]> m_Pixels;
+  Use m_eUse;
+  KERenderer_Pixels m_Pixels;
   uint64_t m_uSerial;
   uint32_t m_uVersion = 0;
   int m_nRefCount = 0;
@@ -73,5 +91,8 @@ class CKERenderer_Texture {
   std::weak_ptr<void> m_DeviceLifetime;
   platform::RenderTexture m_pDeviceTexture = nullptr;
   // The part of the pixels not yet on the device (empty when up to date).
-  int m_nDirtyLeft = 0, m_nDirtyTop = 0, m_nDirtyRight = 0, m_nDirtyBottom = 0;
+  CKERenderer_TexelBox m_Dirty;
+  // The part a new device copy needs: everything, or for an atlas what has
+  // been written so far.
+  CKERenderer_TexelBox m_Needed;
 };

@@ -1,7 +1,10 @@
 // Small value types shared by the drawing backend and its callers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 // How DrawQuad combines a quad with the picture: modes 1 and 2 have blend
 // set-ups of their own, mode 4 fills without texture, every other value is
@@ -65,3 +68,22 @@ struct KERenderer_FrameStats {
   int nAreaRight = 0;
   int nAreaBottom = 0;
 };
+
+// The pixels of a texture (0xAARRGGBB, row after row), in memory from malloc
+// or calloc: a buffer that has to start transparent then takes fresh zero
+// pages from the system, and only the pages written to cost anything.
+struct KERenderer_FreePixels {
+  void operator()(uint32_t* pPixels) const { std::free(pPixels); }
+};
+using KERenderer_Pixels = std::unique_ptr<uint32_t[], KERenderer_FreePixels>;
+
+// Room for pixels that are all written before use (not cleared); null when
+// there is no memory.
+inline KERenderer_Pixels KERenderer_AllocatePixels(size_t uCount) {
+  return KERenderer_Pixels(static_cast<uint32_t*>(std::malloc(uCount * sizeof(uint32_t))));
+}
+
+// Transparent pixels; null when there is no memory.
+inline KERenderer_Pixels KERenderer_AllocateClearPixels(size_t uCount) {
+  return KERenderer_Pixels(static_cast<uint32_t*>(std::calloc(uCount, sizeof(uint32_t))));
+}

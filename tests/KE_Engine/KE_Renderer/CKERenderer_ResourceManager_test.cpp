@@ -235,6 +235,46 @@ TEST_F(ResourceTest, BadTextureFilesGiveNoneAndTheNextFrameDraws) {
   EXPECT_EQ(Pixel(5, 1), 0xFF000000u);
 }
 
+// A glyph atlas starts transparent; what is written into it shows on the
+// device it is drawn on, and on a device it is drawn on later.
+TEST_F(ResourceTest, AtlasShowsWhatWasWrittenOnEveryDevice) {
+  for (int nSide : {0, -1, CKERenderer_ResourceManager::kMaxTextureSide + 1})
+    EXPECT_EQ(Resources().CreateAtlasTexture(nSide, 4), nullptr) << nSide;
+  CKERenderer_Texture* pAtlas = Resources().CreateAtlasTexture(16, 16);
+  ASSERT_NE(pAtlas, nullptr);
+  EXPECT_EQ(PixelsOf(pAtlas), std::vector<uint32_t>(256, 0u));
+
+  const std::vector<uint32_t> red(4, 0xFFFF0000u), green(4, 0xFF00FF00u);
+  auto drawBlock = [](HeadlessRenderer& renderer, CKERenderer_Texture* pTexture, float fX,
+                      float fTexel) {
+    renderer.Device().DrawQuad(KERenderer_Rect{fX, 0, 2, 2}, pTexture,
+                               KERenderer_SourceRect{fTexel, fTexel, fTexel + 2, fTexel + 2},
+                               0xFFFFFFFFu, KEDrawMode_Normal, 0.f);
+  };
+  ASSERT_TRUE(pAtlas->WriteFreshPixels(4, 4, 2, 2, red.data()));
+  Frame(0xFF000000, [&] { drawBlock(*this, pAtlas, 0, 4); });
+  EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+  // Written after the device copy was made.
+  ASSERT_TRUE(pAtlas->WriteFreshPixels(10, 10, 2, 2, green.data()));
+  Frame(0xFF000000, [&] {
+    drawBlock(*this, pAtlas, 0, 4);
+    drawBlock(*this, pAtlas, 4, 10);
+  });
+  EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(5, 1), 0xFF00FF00u);
+
+  HeadlessRenderer other;
+  ASSERT_TRUE(other.CreateScreen(16, 16));
+  other.Device().SetClearColour(0xFF000000);
+  ASSERT_TRUE(other.System().BeginFrame());
+  drawBlock(other, pAtlas, 0, 4);
+  drawBlock(other, pAtlas, 4, 10);
+  other.System().EndFrame();
+  other.System().Present(nullptr);
+  EXPECT_EQ(other.Pixel(1, 1), 0xFFFF0000u);
+  EXPECT_EQ(other.Pixel(5, 1), 0xFF00FF00u);
+}
+
 TEST_F(ResourceTest, OwnTexturesAndTargetsByTheirLimits) {
   EXPECT_EQ(Resources().CreateTexture(0, 10), nullptr);
   EXPECT_EQ(Resources().CreateTexture(10, -1), nullptr);
