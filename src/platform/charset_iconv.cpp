@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -13,12 +15,46 @@ namespace {
 // invalid or incomplete input sequence is replaced by one '?' (in the
 // target's form) and one input unit is skipped, so a damaged text still
 // converts and the rest of a UTF-16 text stays aligned on its units.
+// The converters a thread has opened, one per pair of charsets, kept until
+// the thread ends: opening one looks the pair up in the system's module
+// table and may load its modules again, which the text drawing and the log
+// would otherwise do for every string.
+class ConverterCache {
+ public:
+  ~ConverterCache() {
+    for (const Entry& entry : m_Entries) iconv_close(entry.cd);
+  }
+  // Null when the pair cannot be converted. The converter starts from its
+  // initial shift state.
+  iconv_t Get(const char* to, const char* from) {
+    for (const Entry& entry : m_Entries) {
+      if (entry.to == to && entry.from == from) {
+        iconv(entry.cd, nullptr, nullptr, nullptr, nullptr);
+        return entry.cd;
+      }
+    }
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+    m_Entries.push_back({to, from, cd});
+    return cd;
+  }
+
+ private:
+  struct Entry {
+    std::string to;
+    std::string from;
+    iconv_t cd;
+  };
+  std::vector<Entry> m_Entries;
+};
+
 std::string Convert(const char* to, const char* from, const char* data, size_t size,
                     size_t unitIn, size_t unitOut) {
   std::string out;
   if (size == 0) return out;
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+  thread_local ConverterCache converters;
+  iconv_t cd = converters.Get(to, from);
+  if (!cd) return out;
   out.resize(size * 4 + 16);
   char* in = const_cast<char*>(data);
   size_t inLeft = size;
@@ -40,7 +76,6 @@ std::string Convert(const char* to, const char* from, const char* data, size_t s
     if (unitOut == 2) out[used++] = '\0';
   }
   out.resize(used);
-  iconv_close(cd);
   return out;
 }
 
@@ -75,7 +110,15 @@ std::u16string FromUtf16Bytes(const std::string& bytes) {
 }
 }  // namespace
 
+namespace {
+// ASCII bytes are UTF-16 code units as they stand.
+std::u16string AsciiToUtf16(std::string_view ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
+}  // namespace
+
 std::u16string GbkToUtf16(std::string_view gbk) {
+  if (IsAscii(gbk)) return AsciiToUtf16(gbk);
   return FromUtf16Bytes(Convert("UTF-16LE", "GBK", gbk.data(), gbk.size(), 1, 2));
 }
 
@@ -101,6 +144,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
+  if (IsAscii(utf8)) return AsciiToUtf16(utf8);
   return FromUtf16Bytes(Convert("UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 1, 2));
 }
 

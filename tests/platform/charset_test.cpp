@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -20,6 +22,26 @@ TEST(CharsetTest, RoundTripsBetweenTheThreeForms) {
   EXPECT_EQ(utf8, platform::Utf16ToUtf8(utf16));
   EXPECT_EQ(utf16, platform::Utf8ToUtf16(utf8));
   EXPECT_EQ("", platform::GbkToUtf8(""));
+  EXPECT_EQ(u"KORU 1.0 ~", platform::GbkToUtf16("KORU 1.0 ~"));
+  EXPECT_EQ(u"KORU 1.0 ~", platform::Utf8ToUtf16("KORU 1.0 ~"));
+}
+
+// Converters are kept from one call to the next (one per thread): a text cut
+// off inside a character or holding a unit that does not convert leaves
+// nothing behind for the next text, on any thread.
+TEST(CharsetTest, EveryConversionStartsAfresh) {
+  auto convertAll = [] {
+    for (int i = 0; i < 200; ++i) {
+      ASSERT_EQ(u8"a?", platform::GbkToUtf8("a\x81"));
+      ASSERT_EQ(u8"检测", platform::GbkToUtf8("检测"));
+      ASSERT_EQ("x?y", platform::Utf16ToGbk(std::u16string(u"x") + char16_t(0xD800) + u"y"));
+      ASSERT_EQ(u"网络", platform::GbkToUtf16("网络"));
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back(convertAll);
+  convertAll();
+  for (std::thread& t : threads) t.join();
 }
 
 // What does not convert becomes one '?' per input unit, and the text after it
