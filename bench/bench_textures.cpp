@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "KE_Renderer/CKERenderer_ResourceManager.h"
+#include "support/TgaBytes.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -54,19 +55,11 @@ struct BenchPictures {
     if (!mkdtemp(szPattern) || chdir(szPattern) != 0) std::abort();
     strDir = szPattern;
     const std::vector<uint32_t> pixels = GroundPixels();
-    std::vector<uint8_t> tga(18, 0);
-    tga[2] = 2;
-    tga[12] = kWidth & 0xFF;
-    tga[13] = kWidth >> 8;
-    tga[14] = kHeight & 0xFF;
-    tga[15] = kHeight >> 8;
-    tga[16] = 32;
-    tga[17] = 0x28;
     std::vector<uint8_t> rgba;
     for (uint32_t p : pixels) {
-      tga.insert(tga.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)});
       rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
     }
+    const std::vector<uint8_t> tga = MakeTga(kWidth, kHeight, pixels);
     WriteFile("ground.tga", tga);
     std::vector<uint8_t> png;
     stbi_write_png_to_func(

@@ -32,6 +32,7 @@
 #include "KE_Renderer/CKERenderer_Device.h"
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "KE_Renderer/CKERenderer_ResourceManager.h"
+#include "support/TgaBytes.h"
 
 namespace {
 
@@ -44,22 +45,11 @@ constexpr int kPerPanel = 9;
 
 // An uncompressed 32-bit TGA of a noisy half-transparent picture.
 std::vector<uint8_t> NoiseTga(int nSide) {
-  std::vector<uint8_t> out(18, 0);
-  out[2] = 2;
-  out[12] = nSide & 0xFF;
-  out[13] = nSide >> 8;
-  out[14] = nSide & 0xFF;
-  out[15] = nSide >> 8;
-  out[16] = 32;
-  out[17] = 0x28;
-  for (int p = 0; p < nSide * nSide; ++p) {
-    const uint32_t v = 0xC0000000u | (static_cast<uint32_t>(p) * 2654435761u >> 8 & 0xFFFFFF);
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-    out.push_back((v >> 16) & 0xFF);
-    out.push_back(v >> 24);
+  std::vector<uint32_t> pixels(static_cast<size_t>(nSide) * nSide);
+  for (size_t p = 0; p < pixels.size(); ++p) {
+    pixels[p] = 0xC0000000u | (static_cast<uint32_t>(p) * 2654435761u >> 8 & 0xFFFFFF);
   }
-  return out;
+  return MakeTga(nSide, nSide, pixels);
 }
 
 // The GUI manager opens its faces as resource/simkai.ttf and

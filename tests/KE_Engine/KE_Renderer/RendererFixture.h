@@ -13,6 +13,7 @@
 
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "KE_Renderer/CKERenderer_Texture.h"
+#include "support/TgaBytes.h"
 
 namespace renderer_test {
 
@@ -25,25 +26,6 @@ inline const char* KaiFontPath() { return "/usr/share/fonts/truetype/arphic/ukai
 inline std::vector<uint8_t> ReadHostFile(const char* szPath) {
   std::ifstream in(szPath, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// An uncompressed 32-bit TGA, top row first, of 0xAARRGGBB pixels.
-inline std::vector<uint8_t> MakeTga(int nWidth, int nHeight, const std::vector<uint32_t>& pixels) {
-  std::vector<uint8_t> out(18, 0);
-  out[2] = 2;  // true colour, uncompressed
-  out[12] = nWidth & 0xFF;
-  out[13] = (nWidth >> 8) & 0xFF;
-  out[14] = nHeight & 0xFF;
-  out[15] = (nHeight >> 8) & 0xFF;
-  out[16] = 32;
-  out[17] = 0x28;  // 8 alpha bits, top-left origin
-  for (uint32_t p : pixels) {
-    out.push_back(p & 0xFF);
-    out.push_back((p >> 8) & 0xFF);
-    out.push_back((p >> 16) & 0xFF);
-    out.push_back(p >> 24);
-  }
-  return out;
 }
 
 inline int Red(uint32_t p) { return (p >> 16) & 0xFF; }
