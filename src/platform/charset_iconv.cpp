@@ -10,11 +10,6 @@
 namespace platform {
 namespace {
 
-// Runs one conversion with glibc's iconv; unitIn and unitOut are the code
-// unit sizes of the source and the target (2 for UTF-16LE, else 1). An
-// invalid or incomplete input sequence is replaced by one '?' (in the
-// target's form) and one input unit is skipped, so a damaged text still
-// converts and the rest of a UTF-16 text stays aligned on its units.
 // The converters a thread has opened, one per pair of charsets, kept until
 // the thread ends: opening one looks the pair up in the system's module
 // table and may load its modules again, which the text drawing and the log
@@ -48,6 +43,11 @@ class ConverterCache {
   std::vector<Entry> m_Entries;
 };
 
+// Runs one conversion with glibc's iconv; unitIn and unitOut are the code
+// unit sizes of the source and the target (2 for UTF-16LE, else 1). An
+// invalid or incomplete input sequence is replaced by one '?' (in the
+// target's form) and one input unit is skipped, so a damaged text still
+// converts and the rest of a UTF-16 text stays aligned on its units.
 std::string Convert(const char* to, const char* from, const char* data, size_t size,
                     size_t unitIn, size_t unitOut) {
   std::string out;
@@ -108,9 +108,7 @@ std::u16string FromUtf16Bytes(const std::string& bytes) {
   }
   return out;
 }
-}  // namespace
 
-namespace {
 // ASCII bytes are UTF-16 code units as they stand.
 std::u16string AsciiToUtf16(std::string_view ascii) {
   return std::u16string(ascii.begin(), ascii.end());
