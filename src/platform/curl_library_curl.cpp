@@ -5,7 +5,7 @@
 
 #include <mutex>
 #include <string>
-#include <thread>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -56,7 +56,7 @@ void Load(CurlLoad* load) {
   load->bLoaded = true;
 }
 
-// Never destroyed: a preload may still run while the process ends.
+// Never destroyed: the entry points stay valid to the end of the process.
 CurlLoad& LoadOnce() {
   static CurlLoad* load = new CurlLoad;
   static std::once_flag once;
@@ -73,8 +73,16 @@ const CurlApi* LoadCurl() {
 
 const char* CurlLoadError() { return LoadOnce().strError.c_str(); }
 
-void PreloadTransferLibrary() {
-  std::thread([] { LoadOnce(); }).detach();
+TransferLibraryPreload::TransferLibraryPreload() {
+  try {
+    m_Worker = std::thread([] { LoadOnce(); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the first transfer loads the library itself.
+  }
+}
+
+TransferLibraryPreload::~TransferLibraryPreload() {
+  if (m_Worker.joinable()) m_Worker.join();
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 #include "platform/transfer_preload.h"
 
 TEST(CurlLibraryTest, PreloadAndConcurrentFirstUsesShareOneLoadedLibrary) {
-  platform::PreloadTransferLibrary();
+  const platform::TransferLibraryPreload preload;
   std::vector<const platform::CurlApi*> seen(4, nullptr);
   std::vector<std::thread> users;
   for (size_t i = 0; i < seen.size(); ++i)

@@ -21,7 +21,7 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   // library that needs loads on a worker thread meanwhile, once the message
   // queue's own libraries are in (the loader serves one load at a time).
   platform::StartMessageQueue();
-  platform::PreloadTransferLibrary();
+  const platform::TransferLibraryPreload preload;
 
   CKEKernal_Log::Get().Configure("NetCheck");
   // Processes the commands leave behind are handed to the tool when their

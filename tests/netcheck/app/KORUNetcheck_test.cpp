@@ -216,6 +216,22 @@ TEST_F(KORUNetcheckTest, RefusalsShowTheirBoxAndEndWithZero) {
   }
 }
 
+// A refusal ends the tool within milliseconds of its start, while the
+// transfer library may still be loading on its worker thread; ending then
+// must wait for that load rather than run the library's exit handlers beside
+// it (which corrupted the heap in about one start of twenty).
+TEST_F(KORUNetcheckTest, RefusalsRightAfterTheStartEndCleanlyEveryTime) {
+  ClientFolder client;
+  client.AddExecutable(kTestExe);
+  client.AddData(kGoodIni);
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_EQ(0, client.Run(kTestExe, {})) << client.Stderr();
+    SKIP_IF_GUARDED(client, "stderr.txt");
+    ASSERT_EQ(kLauncherBox, client.Stderr());
+  }
+}
+
 TEST_F(KORUNetcheckTest, WithoutDataFolderTheLogAndTheLauncherBoxesShow) {
   ClientFolder client;
   client.AddExecutable(kTestExe);
