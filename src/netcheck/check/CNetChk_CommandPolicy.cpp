@@ -77,32 +77,66 @@ bool CNetChk_CommandPolicy::AddRule(const std::string& strProgram, const std::st
       return false;
     }
   }
+  for (const CNetChk_CommandRule::Option& option : rule.GetOptions()) {
+    // Named as a flag, the option would take the next word (a host, say) as
+    // its value unchecked.
+    if (!option.bTakesValue && CNetChk_CommandDenyList::NeedsCheckedValue(rule.GetProgram(), option.strName)) {
+      strWhy = "规则中的选项" + platform::Utf8ToGbk(option.strName) + "必须写明取值范围";
+      return false;
+    }
+  }
+  if (rule.GetMaxOperands() > CNetChk_CommandDenyList::MaxOperands(rule.GetProgram())) {
+    strWhy = "规则允许的参数会改变网络设置（如接口地址）";
+    return false;
+  }
   m_vecRules.push_back(rule);
+  return true;
+}
+
+bool CNetChk_CommandPolicy::FindRedirect(const std::string& strLine, size_t& uRedirect, size_t& uTarget,
+                                         std::string& strWhy) {
+  uRedirect = std::string::npos;
+  uTarget = std::string::npos;
+  for (size_t i = 0; i < strLine.size(); ++i) {
+    if (strLine[i] == '>') {
+      if (uRedirect != std::string::npos) {
+        strWhy = "含有多个重定向";
+        return false;
+      }
+      // "2>" redirects a descriptor in the shell's reading (and cmd takes a
+      // digit before ">" for a handle even inside a word).
+      if (i > 0 && strLine[i - 1] >= '0' && strLine[i - 1] <= '9') {
+        strWhy = "重定向符号前紧跟数字";
+        return false;
+      }
+      uRedirect = i;
+      // ">>" appends to the target file; both are one redirection.
+      if (i + 1 < strLine.size() && strLine[i + 1] == '>') ++i;
+      uTarget = i + 1;
+    } else if (!IsBlank(strLine[i]) && !IsLiteral(strLine[i])) {
+      strWhy = "含有不允许的字符";
+      return false;
+    }
+  }
   return true;
 }
 
 bool CNetChk_CommandPolicy::IsAllowed(const std::string& strContent, const std::string& strTargetFile,
                                       std::string& strWhy) const {
+  if (strContent.size() > kMaxCommandBytes) {
+    strWhy = "命令过长（超过" + std::to_string(kMaxCommandBytes) + "字节）";
+    return false;
+  }
   // In the converted line every byte of a multi-byte character is 0x80 or
   // above, so each ASCII byte is what the shell sees.
   const std::string line = platform::GbkToUtf8(strContent);
   size_t redirect = std::string::npos;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '>') {
-      if (redirect != std::string::npos) {
-        strWhy = "含有多个重定向";
-        return false;
-      }
-      redirect = i;
-    } else if (!IsBlank(line[i]) && !IsLiteral(line[i])) {
-      strWhy = "含有不允许的字符";
-      return false;
-    }
-  }
+  size_t targetStart = std::string::npos;
+  if (!FindRedirect(line, redirect, targetStart, strWhy)) return false;
 
   std::string commandPart = line;
   if (redirect != std::string::npos) {
-    const std::vector<std::string> target = CNetChk_CommandRule::SplitWords(line.substr(redirect + 1));
+    const std::vector<std::string> target = CNetChk_CommandRule::SplitWords(line.substr(targetStart));
     if (target.size() != 1 || target[0] != platform::GbkToUtf8(strTargetFile)) {
       strWhy = "重定向目标不是目标文件";
       return false;
@@ -115,11 +149,17 @@ bool CNetChk_CommandPolicy::IsAllowed(const std::string& strContent, const std::
     return false;
   }
   const std::string program = CNetChk_CommandRule::NormaliseProgram(words[0]);
-  for (const std::string& word : words) {
-    if (CNetChk_CommandDenyList::IsForbiddenWord(program, word)) {
-      strWhy = "含有禁止的选项或子命令：" + platform::Utf8ToGbk(word);
+  size_t operands = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (CNetChk_CommandDenyList::IsForbiddenWord(program, words[i])) {
+      strWhy = "含有禁止的选项或子命令：" + platform::Utf8ToGbk(words[i]);
       return false;
     }
+    if (i > 0 && words[i][0] != '-') ++operands;
+  }
+  if (operands > CNetChk_CommandDenyList::MaxOperands(program)) {
+    strWhy = "参数会改变网络设置（如接口地址）";
+    return false;
   }
   for (const CNetChk_CommandRule& rule : m_vecRules) {
     if (rule.Matches(words, redirect != std::string::npos)) return true;

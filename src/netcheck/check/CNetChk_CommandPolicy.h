@@ -3,7 +3,9 @@
 // so a command is judged as the shell will read it, after the placeholders
 // are filled: its words may hold only letters, digits and . - _ : / = , + @
 // (no quoting, expansion, globbing or control of any kind), at most one ">"
-// may send the output to the target file, and the words must match, as a
+// or ">>" may send the output to the target file (never after a digit, which
+// the shell reads as a descriptor), the line is at most kMaxCommandBytes
+// long, and the words must match, as a
 // whole, one rule of the command rule table (CNetChk_CommandRule). Words the
 // deny list names (CNetChk_CommandDenyList) are refused whatever the rules
 // say, and rules naming them are not taken at all.
@@ -15,6 +17,7 @@
 // its own.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,9 @@ class CNetChk_CommandPolicy {
  public:
   // The rule table the tool reads, relative to the data folder.
   static const char* const kRuleTablePath;
+  // The longest command line (GBK bytes) that may run; a few dozen bytes
+  // make any measurement command.
+  static constexpr size_t kMaxCommandBytes = 4096;
 
   // Without rules every command is refused.
   CNetChk_CommandPolicy() = default;
@@ -40,13 +46,19 @@ class CNetChk_CommandPolicy {
                const std::string& strOptions, const std::string& strHost,
                const std::string& strRedirect, std::string& strWhy);
 
-  // True when strContent may run. strTargetFile is the only file a ">" may
-  // name. On false, strWhy says what failed (GBK).
+  // True when strContent may run. strTargetFile is the only file a ">" or
+  // ">>" may name. On false, strWhy says what failed (GBK).
   bool IsAllowed(const std::string& strContent, const std::string& strTargetFile,
                  std::string& strWhy) const;
 
   size_t GetRuleCount() const { return m_vecRules.size(); }
 
  private:
+  // Finds the one redirection of a line (host charset): the position of its
+  // ">" and of what follows ">" or ">>"; npos for none. False, with strWhy,
+  // for a character the shell reads specially or a second redirection.
+  static bool FindRedirect(const std::string& strLine, size_t& uRedirect, size_t& uTarget,
+                           std::string& strWhy);
+
   std::vector<CNetChk_CommandRule> m_vecRules;
 };

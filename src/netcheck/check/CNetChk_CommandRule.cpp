@@ -34,12 +34,37 @@ bool IsIpv4(const std::string& strWord) {
     const size_t dot = strWord.find('.', start);
     const std::string part = strWord.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
     if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), IsDigit)) return false;
+    // ping reads "010" as octal 8: a leading zero would name another host
+    // than the one checked.
+    if (part.size() > 1 && part[0] == '0') return false;
     if (std::atoi(part.c_str()) > 255) return false;
     ++parts;
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
   return parts == 4;
+}
+
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// A label the system's address parser takes for a number ("0x7f", "010").
+bool IsNumericLabel(const std::string& strLabel) {
+  if (strLabel.size() > 2 && strLabel[0] == '0' && (strLabel[1] == 'x' || strLabel[1] == 'X'))
+    return std::all_of(strLabel.begin() + 2, strLabel.end(), IsHexDigit);
+  return std::all_of(strLabel.begin(), strLabel.end(), IsDigit);
+}
+
+// A name made only of such labels ("0x7f.1") is read as an address, not
+// looked up, so it is no host name.
+bool IsNumericName(const std::string& strWord) {
+  size_t start = 0;
+  while (true) {
+    const size_t dot = strWord.find('.', start);
+    if (!IsNumericLabel(strWord.substr(start, dot == std::string::npos ? std::string::npos : dot - start)))
+      return false;
+    if (dot == std::string::npos) return true;
+    start = dot + 1;
+  }
 }
 
 bool IsHostName(const std::string& strWord) {
@@ -58,7 +83,7 @@ bool IsHostName(const std::string& strWord) {
       return false;
     }
   }
-  return letter;
+  return letter && !IsNumericName(strWord);
 }
 
 }  // namespace
@@ -152,6 +177,18 @@ std::vector<std::string> CNetChk_CommandRule::GetNamedWords() const {
   std::vector<std::string> words = m_vecSubcommand;
   for (const Option& option : m_vecOptions) words.push_back(option.strName);
   return words;
+}
+
+size_t CNetChk_CommandRule::GetMaxOperands() const {
+  size_t operands = m_eHost == HU_NONE ? 0 : 1;
+  for (const std::string& word : m_vecSubcommand) {
+    if (word[0] != '-') ++operands;
+  }
+  for (const Option& option : m_vecOptions) {
+    if (option.strName[0] != '-') ++operands;
+    if (option.bTakesValue) ++operands;
+  }
+  return operands;
 }
 
 const CNetChk_CommandRule::Option* CNetChk_CommandRule::FindOption(const std::string& strWord) const {

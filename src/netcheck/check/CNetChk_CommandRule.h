@@ -39,6 +39,9 @@ class CNetChk_CommandRule {
   // The subcommand words and option names, for the deny-list check.
   std::vector<std::string> GetNamedWords() const;
   const std::vector<Option>& GetOptions() const { return m_vecOptions; }
+  // The most words that are no option (a subcommand word, an option's value,
+  // the host) a command matching the rule can hold after the program.
+  size_t GetMaxOperands() const;
 
   // Lower case without ".exe": the name rules and commands compare by.
   static std::string NormaliseProgram(const std::string& strName);

@@ -129,6 +129,25 @@ TEST(CommandPolicyTest, RefusesCommandsThatOnlyStartWithAnAllowedProgram) {
       {"mtr -F /etc/shadow", false},
       {"ifconfig lo down", false},
       {"ipconfig /release", false},
+      {"ip xfrm state deleteall", false},
+      {"ip xfrm policy deleteall", false},
+      {"arp --set 1.2.3.4 0:1:2:3:4:5", false},
+      {"arp --delete 1.2.3.4", false},
+      {"arp --file /etc/ethers", false},
+      {"mtr --fil /etc/shadow", false},
+      {"mtr --fil=/etc/shadow", false},
+      {"ping -i0 1.2.3.4", false},
+      {"ping -ni 0 1.2.3.4", false},
+      {"ping -4f 1.2.3.4", false},
+      {"ifconfig lo -arp", false},
+      {"ifconfig lo:9 127.0.0.9", false},
+      {"ifconfig lo 127.0.0.9", false},
+      // The host ping reads is the one checked: no octal or hexadecimal parts.
+      {"ping -c 1 127.0.0.010", false},
+      {"ping -c 1 0x7f.0.0.1", false},
+      {"ping -c 1 0x7f000001", false},
+      {"ping -c 1 127.0.0.10", true},
+      {"ping -c 1 cafe.example", true},
   };
   ExpectCases(ShippedPolicy(), cases, std::size(cases));
 }
@@ -146,7 +165,6 @@ TEST(CommandPolicyTest, RefusesShellControlAndAnyOtherRedirect) {
       {"ping 1.2.3.4\nreboot", false},
       {"ping 1.2.3.4\rreboot", false},
       {"ping 1.2.3.4 > other.txt", false},
-      {"ping 1.2.3.4 >> 一区.txt", false},
       {"ping 1.2.3.4 > 一区.txt > x", false},
       {"ping 1.2.3.4 >", false},
       {"ping 1.2.3.4 2> 一区.txt", false},
@@ -158,6 +176,45 @@ TEST(CommandPolicyTest, RefusesShellControlAndAnyOtherRedirect) {
       {"ping {a,b}", false},
   };
   ExpectCases(ShippedPolicy(), cases, std::size(cases));
+}
+
+// One ">" or ">>" to the target file ends a line; anything the shell would
+// read as another redirection is refused.
+TEST(CommandPolicyTest, WritesOrAppendsTheTargetFileOnly) {
+  const Case cases[] = {
+      {"ping -c 1 127.0.0.1 > 一区.txt", true},
+      {"ping -c 1 127.0.0.1 >> 一区.txt", true},
+      {"ping -c 1 127.0.0.1 >>一区.txt", true},
+      {"ping -c 1 127.0.0.1 >> other.txt", false},
+      {"ping -c 1 127.0.0.1 > > 一区.txt", false},
+      {"ping -c 1 127.0.0.1 >>> 一区.txt", false},
+      {"ping -c 1 127.0.0.1 >> 一区.txt > 一区.txt", false},
+      {"ping -c 1 127.0.0.1 >>", false},
+      // A digit before ">" makes a descriptor's redirection for the shell
+      // ("-W" would lose its value) and a handle's for cmd even in a word.
+      {"ping 127.0.0.1 -c 1 -W 2> 一区.txt", false},
+      {"ping 127.0.0.1 -c 9>一区.txt", false},
+      {"ping -c 1 127.0.0.1 2>> 一区.txt", false},
+      {"ping -c 1 127.0.0.1> 一区.txt", false},
+  };
+  ExpectCases(ShippedPolicy(), cases, std::size(cases));
+}
+
+// A line that long cannot be a measurement; it is refused before it reaches
+// a batch file.
+TEST(CommandPolicyTest, RefusesCommandLinesBeyondTheBound) {
+  const std::string tail = "-c 1 127.0.0.1";
+  const size_t bound = CNetChk_CommandPolicy::kMaxCommandBytes;
+  const struct {
+    size_t length;
+    bool allowed;
+  } cases[] = {{bound, true}, {bound + 1, false}, {140000 + 4 + tail.size(), false}};
+  for (const auto& c : cases) {
+    const std::string content = "ping" + std::string(c.length - 4 - tail.size(), ' ') + tail;
+    std::string why;
+    EXPECT_EQ(c.allowed, ShippedPolicy().IsAllowed(content, "一区.txt", why)) << c.length;
+    EXPECT_EQ(c.allowed, why.empty()) << c.length;
+  }
 }
 
 TEST(CommandPolicyTest, RedirectsOnlyWhereTheRuleSaysSo) {
@@ -201,25 +258,63 @@ TEST(CommandPolicyTest, RefusesATargetFileTheShellWouldSplit) {
   EXPECT_FALSE(policy.IsAllowed("ping 1.2.3.4 > ", "", why));
 }
 
-// No entry of the table can open what the deny list closes.
+// No entry of the table can open what the deny list closes, however the
+// program reads the entry's words: abbreviated long options, values merged
+// into their option, clustered and negated flags, interface aliases and
+// addresses given to an interface.
 TEST(CommandPolicyTest, TableEntriesCannotAllowDeniedWords) {
   const struct {
     const char* program;
     const char* subcommand;
     const char* options;
-  } denied[] = {
-      {"ping", "", "-f"},           {"ping", "", "-c=1..5 -l=1..3"}, {"ping", "", "-qf"},
-      {"ip", "netns", ""},          {"ip", "link set", ""},          {"ip", "", "-batch"},
-      {"ip", "-force route", ""},   {"route", "del", ""},            {"route", "add", ""},
-      {"dig", "", "-f"},            {"arp", "", "-d"},               {"ifconfig", "", "down"},
+    const char* host;
+    bool allowed;
+  } rows[] = {
+      {"ping", "", "-f", "optional", false},
+      {"ping", "", "-c=1..5 -l=1..3", "optional", false},
+      {"ping", "", "-qf", "optional", false},
+      {"ping", "", "-4f", "optional", false},
+      {"ping", "", "-i0", "optional", false},
+      {"ping", "", "-ni", "optional", false},
+      {"ping", "", "-ni=0.2..1", "optional", false},
+      {"ping", "", "-i", "optional", false},
+      {"ping", "", "-i=0.2..1", "optional", true},
+      {"ip", "netns", "", "optional", false},
+      {"ip", "link set", "", "optional", false},
+      {"ip", "", "-batch", "optional", false},
+      {"ip", "-force route", "", "optional", false},
+      {"ip", "xfrm state deleteall", "", "none", false},
+      {"ip", "xfrm policy deleteall", "", "none", false},
+      {"ip", "xfrm state", "", "none", true},
+      {"route", "del", "", "optional", false},
+      {"route", "add", "", "optional", false},
+      {"dig", "", "-f", "optional", false},
+      {"arp", "", "-d", "optional", false},
+      {"arp", "", "--set", "optional", false},
+      {"arp", "", "--delete", "optional", false},
+      {"arp", "", "--file", "optional", false},
+      {"arp", "", "--del", "optional", false},
+      {"arp", "", "--numeric", "optional", true},
+      {"mtr", "", "--fil", "optional", false},
+      {"mtr", "", "--fil=1..3", "optional", false},
+      {"mtr", "", "--report", "optional", true},
+      {"ifconfig", "", "down", "optional", false},
+      {"ifconfig", "lo -arp", "", "none", false},
+      {"ifconfig", "lo", "-arp", "none", false},
+      {"ifconfig", "lo:9", "", "none", false},
+      {"ifconfig", "lo", "", "required", false},
+      {"ifconfig", "lo", "", "optional", false},
+      {"ifconfig", "", "-a=1..3", "optional", false},
+      {"ifconfig", "lo", "", "none", true},
+      {"ifconfig", "", "-a", "optional", true},
   };
-  for (const auto& d : denied) {
+  for (const auto& r : rows) {
     CNetChk_CommandPolicy policy;
     std::string why;
-    EXPECT_FALSE(policy.AddRule(d.program, d.subcommand, d.options, "optional", "0", why))
-        << d.program << " " << d.subcommand << " " << d.options;
-    EXPECT_FALSE(why.empty());
-    EXPECT_EQ(0u, policy.GetRuleCount());
+    EXPECT_EQ(r.allowed, policy.AddRule(r.program, r.subcommand, r.options, r.host, "0", why))
+        << r.program << " " << r.subcommand << " " << r.options << " " << r.host;
+    EXPECT_EQ(r.allowed, why.empty()) << r.program << " " << r.subcommand << " " << r.options;
+    EXPECT_EQ(r.allowed ? 1u : 0u, policy.GetRuleCount());
   }
   // A range below the flood floor is cut at the floor when matched.
   const CNetChk_CommandPolicy policy = PolicyOf("ping", "", "-i=0..1", "required", "0");
