@@ -29,6 +29,15 @@ void CNetChk_Settings::RefuseSegment(const std::string& strSegment) {
   NetChk_ShowErrorBox(kLauncherText);
 }
 
+bool CNetChk_Settings::CheckServerName(const std::string& strServerName) {
+  // An empty name leaves the target file ".txt", as the developer mode's
+  // default always has.
+  if (strServerName.empty() || CNetChk_ConfigChecks::IsPlainFileName(strServerName)) return true;
+  Log(WL_ERROR, M_Logic, "服务器名[%s]不是一个普通的文件名，不能用作检测结果文件名", strServerName.c_str());
+  NetChk_ShowErrorBox(kLauncherText);
+  return false;
+}
+
 bool CNetChk_Settings::ReadServerFromIni(const std::string& strIni, CNetChk_Config& config) {
   if (platform::GetPrivateProfileInt(kSection, "Client", 1, strIni.c_str()) != 0) {
     Log(WL_ERROR, M_Logic, "要求用客户端启动！！");
@@ -42,7 +51,7 @@ bool CNetChk_Settings::ReadServerFromIni(const std::string& strIni, CNetChk_Conf
     RefuseSegment(config.m_strServerIP);
     return false;
   }
-  return true;
+  return CheckServerName(config.m_strServerName);
 }
 
 bool CNetChk_Settings::TakeServerFromArguments(char** argvGbk, CNetChk_Config& config) {
@@ -60,7 +69,7 @@ bool CNetChk_Settings::TakeServerFromArguments(char** argvGbk, CNetChk_Config& c
     RefuseSegment(config.m_strServerIP);
     return false;
   }
-  return true;
+  return CheckServerName(config.m_strServerName);
 }
 
 bool CNetChk_Settings::ResolvePlatform(const std::string& strIni, CNetChk_Config& config) {

@@ -22,4 +22,7 @@ class CNetChk_Settings {
   static bool TakeServerFromArguments(char** argvGbk, CNetChk_Config& config);
   static bool ResolvePlatform(const std::string& strIni, CNetChk_Config& config);
   static void RefuseSegment(const std::string& strSegment);
+  // The server name names the file the commands write: anything but a plain
+  // file name is refused with the launcher box.
+  static bool CheckServerName(const std::string& strServerName);
 };

@@ -5,14 +5,22 @@
 #include "KE_Kernal/fileandpath/CTabFile.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Kernal/misc/KEKernal_MessageBox.h"
+#include "netcheck/common/CNetChk_ConfigChecks.h"
 
 namespace {
 
 const char* const kOldTablePath = "./config/sys/NetChkOption.csv";
 
 // True when the row's command may run; a refused one is named in the log.
+// The target file is written by the commands and names the saved report, so
+// it must be a plain file name, as the server name must.
 bool IsAllowedRow(const NetChkCommand& command, const std::string& strTargetFile,
                   const CNetChk_CommandPolicy& policy, const char* fn) {
+  if (!strTargetFile.empty() && !CNetChk_ConfigChecks::IsPlainFileName(strTargetFile)) {
+    Log(WL_ERROR, M_Common, "%s 命令\"%s\"（%s）的目标文件\"%s\"不是一个普通的文件名，已跳过", fn,
+        command.m_strContent.c_str(), command.m_strDescription.c_str(), strTargetFile.c_str());
+    return false;
+  }
   std::string why;
   if (policy.IsAllowed(command.m_strContent, strTargetFile, why)) return true;
   Log(WL_ERROR, M_Common, "%s 命令\"%s\"（%s）未通过安全检查：%s，已跳过", fn,

@@ -353,6 +353,24 @@ TEST_F(OldTableTest, LeavesOutTheRowsTheCommandRulesRefuse) {
   }
 }
 
+// A row's target file is written by its commands and names the saved report:
+// one that is no plain file name of the folder leaves its row out.
+TEST_F(OldTableTest, LeavesOutTheRowsWhoseTargetFileIsNoPlainFileName) {
+  const char* const refused[] = {"../x.txt", "/tmp/x.txt", "..", "a\\b.txt", "x;id.txt", "$(id).txt"};
+  std::string table = u8"机房网段,目标文件,命令类型,命令内容,命令描述\n"
+                      u8"10.20.30,电信一区.txt,0,ping -c 4 10.20.30.1,检测机房\n";
+  for (const char* target : refused)
+    table += std::string(u8"10.20.30,") + target + ",2,ping -c 4 10.20.30.1 > " + target + ",evil\n";
+  WriteTable(table);
+  config_.m_strServerIP = "10.20.30.40";
+
+  ASSERT_TRUE(mgr_.initOldCommandMgr());
+  ASSERT_EQ(1u, mgr_.GetSerialCommands().size());
+  EXPECT_EQ("电信一区.txt", mgr_.GetTargetFileName());
+  for (const char* target : refused)
+    EXPECT_TRUE(LogHas(std::string("的目标文件\"") + target + "\"不是一个普通的文件名")) << target;
+}
+
 TEST_F(OldTableTest, ShowsTheKernelBoxWhenEveryRowIsRefused) {
   WriteTable(u8"机房网段,目标文件,命令类型,命令内容,命令描述\n"
              u8"10.20.30,电信一区.txt,1,ip netns exec x sh -c id,evil\n");

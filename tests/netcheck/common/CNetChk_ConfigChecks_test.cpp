@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/charset.h"
+
 namespace {
 
 TEST(ConfigChecksTest, SegmentRule) {
@@ -25,6 +27,38 @@ TEST(ConfigChecksTest, SegmentRule) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.valid, CNetChk_ConfigChecks::IsValidSegment(c.text));
   }
+}
+
+// The server name and the old table's target file become file names the
+// commands write through the shell.
+TEST(ConfigChecksTest, PlainFileNameRule) {
+  struct NameCase {
+    const char* text;  // UTF-8
+    bool plain;
+  };
+  const NameCase cases[] = {
+      {u8"一区", true},           {u8"电信一区.txt", true},   {"Zone_1-a.txt", true},
+      {".hidden", true},          {"", false},                {".", false},
+      {"..", false},              {"../x", false},            {"/tmp/x/escape", false},
+      {"a/b", false},             {"a\\b", false},           {"..\\x", false},
+      {"a..b", false},            {"a b", false},             {"a\tb", false},
+      {"a\nb", false},            {"a\x7f", false},           {"a&b", false},
+      {"a;b", false},             {"a|b", false},             {"a>b", false},
+      {"$(id)", false},           {"`id`", false},            {"a'b", false},
+      {"a\"b", false},            {"a*", false},              {"a?", false},
+      {"%PATH%", false},          {"a^b", false},             {"(a)", false},
+      {"a:b", false},             {"~x", false},              {"a,b", false},
+      {"a=b", false},             {"a!b", false},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.plain, CNetChk_ConfigChecks::IsPlainFileName(platform::Utf8ToGbk(c.text)));
+  }
+  // A GBK lead byte whose second byte is no character's falls apart, and the
+  // second byte ('\\' here) stands alone; a whole character with 0x5C as its
+  // second byte is one character.
+  EXPECT_FALSE(CNetChk_ConfigChecks::IsPlainFileName("a\xA1\\b"));
+  EXPECT_TRUE(CNetChk_ConfigChecks::IsPlainFileName("a\x95\\b"));
 }
 
 TEST(ConfigChecksTest, IniPathIsTheCurrentDirectory) {
