@@ -2,7 +2,8 @@
 // subcommand, options, host, redirect, separated by tabs), the rest a command
 // line judged against it and a few rules of the shipped kind. A line that is
 // allowed must hold nothing the shell would read as more than words and the
-// one redirection, and no denied word.
+// one redirection (never a descriptor's: no digit before ">"), and no denied
+// word.
 #include <cstdlib>
 #include <vector>
 
@@ -68,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string line = platform::GbkToUtf8(command);
   if (ShellReadsMoreThanWords(line)) std::abort();
+  const size_t redirect = line.find('>');
+  if (redirect != std::string::npos && redirect > 0 && line[redirect - 1] >= '0' && line[redirect - 1] <= '9')
+    std::abort();
   const std::vector<std::string> words = CNetChk_CommandRule::SplitWords(line);
   const std::string program = CNetChk_CommandRule::NormaliseProgram(words.at(0));
   for (const std::string& word : words) {
