@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +28,10 @@ bool CopyFile(const char* fromGbk, const char* toGbk);
 // Reads a whole file into out (replacing it); false with the error code set
 // when it cannot be opened, is a folder, or a read fails.
 bool ReadFileBytes(const char* gbkPath, std::string& out);
+// FindFirstFile/FindNextFile over "folder\\*": the names (GBK) of the entries
+// of a folder, without "." and ".."; false with the error code set when the
+// folder cannot be read.
+bool ListFolder(const char* gbkFolder, std::vector<std::string>& names);
 bool SetCurrentDirectory(const char* gbkPath);
 std::string GetCurrentDirectory();           // GBK, without a trailing separator
 std::string GetModuleFileName();             // GBK path of the running executable

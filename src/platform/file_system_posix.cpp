@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,18 @@ bool ReadFileBytes(const char* gbkPath, std::string& out) {
   std::fclose(file);
   errno = saved;
   return ok;
+}
+
+bool ListFolder(const char* gbkFolder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(ToHostPath(gbkFolder).c_str());
+  if (!dir) return false;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(Utf8ToGbk(name));
+  }
+  ::closedir(dir);
+  return true;
 }
 
 bool SetCurrentDirectory(const char* gbkPath) { return ::chdir(ToHostPath(gbkPath).c_str()) == 0; }

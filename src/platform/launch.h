@@ -51,6 +51,8 @@ enum : uint32_t {
   INFINITE = 0xFFFFFFFFu,
 };
 
+struct LaunchOptions;
+
 // A started child (PROCESS_INFORMATION with its process handle).
 class Process {
  public:
@@ -85,8 +87,12 @@ class Process {
   int Release();
 
  private:
+  friend Process LaunchProcess(const LaunchOptions& options);
+  // Clears the handle (and takes the group back from the watcher).
+  void Forget();
   int m_nPid = -1;
   bool m_bKilled = false;
+  bool m_bGuarded = false;  // its group is named to the watcher
 };
 
 struct LaunchOptions {
@@ -102,11 +108,20 @@ struct LaunchOptions {
   int nStdinFd = -1;
   int nStdoutFd = -1;
   int nStderrFd = -1;
+  // Further descriptors of ours the child gets as descriptors 3, 4, ... in
+  // order (a script for the shell to read, say).
+  std::vector<int> vecPassFds;
   bool bNewProcessGroup = false;  // the child leads a group of its own
   bool bNewSession = false;       // the child leads a session of its own
   // The child starts with no blocked signals and default handling of the
   // signals the tool may ignore or handle.
   bool bDefaultSignals = false;
+  // The child ends with the tool, also when the tool is killed: it gets
+  // SIGKILL when the thread that started it ends (so start it from a thread
+  // that lives as long as the child should), and with bNewProcessGroup its
+  // whole group is killed by the watcher of process_guard.h once the tool has
+  // gone.
+  bool bEndWithTool = false;
 };
 
 // Starts the child; an invalid Process with GetLastError() set when it

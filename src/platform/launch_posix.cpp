@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/process_guard.h"
 
 extern char** environ;
 
@@ -41,6 +43,82 @@ void SetDefaultSignals(posix_spawnattr_t& attr) {
   for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM})
     sigaddset(&defaults, sig);
   posix_spawnattr_setsigdefault(&attr, &defaults);
+}
+
+// Only calls that are safe between fork and exec in a process with threads
+// run in the child (no allocation, no locks).
+[[noreturn]] void ExecChild(const LaunchOptions& options, pid_t parent, char** argv, char** env,
+                            int errorFd) {
+  // The parent-death signal first, then the check that the parent has not
+  // already gone in between (the signal would never come).
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0 || ::getppid() != parent) ::_exit(127);
+  if (options.bNewSession)
+    ::setsid();
+  else if (options.bNewProcessGroup)
+    ::setpgid(0, 0);
+  if (options.bDefaultSignals) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM})
+      ::sigaction(sig, &action, nullptr);
+    sigset_t mask;
+    sigemptyset(&mask);
+    ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  }
+  const int standard[3] = {options.nStdinFd, options.nStdoutFd, options.nStderrFd};
+  for (int target = 0; target < 3; ++target) {
+    int fd = standard[target];
+    if (fd == LaunchOptions::kNullDevice) fd = ::open("/dev/null", target == 0 ? O_RDONLY : O_WRONLY);
+    if (fd >= 0 && fd != target && ::dup2(fd, target) < 0) break;
+  }
+  for (size_t i = 0; i < options.vecPassFds.size(); ++i) {
+    const int target = 3 + static_cast<int>(i);
+    if (options.vecPassFds[i] == target)
+      ::fcntl(target, F_SETFD, 0);
+    else
+      ::dup2(options.vecPassFds[i], target);
+  }
+  if (options.bSearchPath)
+    ::execvpe(argv[0], argv, env);
+  else
+    ::execve(argv[0], argv, env);
+  const int error = errno;
+  while (::write(errorFd, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  ::_exit(127);
+}
+
+// fork and exec, for a child that needs a parent-death signal (posix_spawn
+// cannot set one). The parent learns an exec failure through a pipe that the
+// successful exec closes.
+pid_t ForkEndingWithTool(const LaunchOptions& options, char** argv, char** env) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) ExecChild(options, parent, argv, env, report[1]);
+  const int forkError = errno;
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    errno = forkError;
+    return -1;
+  }
+  // The group exists before anyone signals it, even before the child ran.
+  if (options.bNewProcessGroup && !options.bNewSession) ::setpgid(pid, pid);
+  int childError = 0;
+  ssize_t n;
+  while ((n = ::read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof childError)) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    errno = childError;
+    return -1;
+  }
+  return pid;
 }
 
 std::vector<char*> PointersOf(std::vector<std::string>& texts) {
@@ -83,9 +161,10 @@ bool CreatePipe(ScopedFd& readEnd, ScopedFd& writeEnd) {
 // ---- Process -------------------------------------------------------------------
 
 Process::Process(Process&& other) noexcept
-    : m_nPid(other.m_nPid), m_bKilled(other.m_bKilled) {
+    : m_nPid(other.m_nPid), m_bKilled(other.m_bKilled), m_bGuarded(other.m_bGuarded) {
   other.m_nPid = -1;
   other.m_bKilled = false;
+  other.m_bGuarded = false;
 }
 
 Process& Process::operator=(Process&& other) noexcept {
@@ -93,8 +172,10 @@ Process& Process::operator=(Process&& other) noexcept {
     Close();
     m_nPid = other.m_nPid;
     m_bKilled = other.m_bKilled;
+    m_bGuarded = other.m_bGuarded;
     other.m_nPid = -1;
     other.m_bKilled = false;
+    other.m_bGuarded = false;
   }
   return *this;
 }
@@ -135,8 +216,7 @@ int Process::WaitForExit() {
   int status = 0;
   while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR) {
   }
-  m_nPid = -1;
-  m_bKilled = false;
+  Forget();
   return status;
 }
 
@@ -146,8 +226,7 @@ bool Process::TryReap(int& status) {
   while ((done = ::waitpid(m_nPid, &status, WNOHANG)) < 0 && errno == EINTR) {
   }
   if (done != m_nPid) return false;
-  m_nPid = -1;
-  m_bKilled = false;
+  Forget();
   return true;
 }
 
@@ -158,15 +237,21 @@ void Process::Close() {
     WaitForExit();
   else
     TryReap(status);
-  m_nPid = -1;
-  m_bKilled = false;
+  Forget();
 }
 
 int Process::Release() {
   const int pid = m_nPid;
+  Forget();
+  return pid;
+}
+
+void Process::Forget() {
+  // Once the leader is reaped its number may name another group.
+  if (m_bGuarded) ReleaseProcessGroup(m_nPid);
   m_nPid = -1;
   m_bKilled = false;
-  return pid;
+  m_bGuarded = false;
 }
 
 // ---- LaunchProcess ---------------------------------------------------------------
@@ -192,12 +277,25 @@ Process LaunchProcess(const LaunchOptions& options) {
   AddStandardHandle(actions, options.nStdinFd, STDIN_FILENO, O_RDONLY);
   AddStandardHandle(actions, options.nStdoutFd, STDOUT_FILENO, O_WRONLY);
   AddStandardHandle(actions, options.nStderrFd, STDERR_FILENO, O_WRONLY);
+  for (size_t i = 0; i < options.vecPassFds.size(); ++i)
+    posix_spawn_file_actions_adddup2(&actions, options.vecPassFds[i], 3 + static_cast<int>(i));
   posix_spawnattr_setflags(&attr, SpawnFlags(options));
   if (options.bNewProcessGroup) posix_spawnattr_setpgroup(&attr, 0);
   if (options.bDefaultSignals) SetDefaultSignals(attr);
 
-  pid_t pid = 0;
   char** childEnv = options.pEnvironment ? envp.data() : environ;
+  if (options.bEndWithTool) {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    Process child(ForkEndingWithTool(options, argv.data(), childEnv));
+    if (child.IsValid() && options.bNewProcessGroup && !options.bNewSession) {
+      GuardProcessGroup(child.m_nPid);
+      child.m_bGuarded = true;
+    }
+    return child;
+  }
+
+  pid_t pid = 0;
   const int rc = options.bSearchPath
                      ? ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), childEnv)
                      : ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), childEnv);

@@ -6,7 +6,8 @@
 //  - A pipe whose two ends the program holds; our ends are close-on-exec, so
 //    only the child started on a pipe ever holds its write end.
 //  - Running a batch file as cmd.exe does, through /bin/sh after a line-by-line
-//    translation: a line with the "@" prefix runs without echo, a line without
+//    translation that the shell reads as its script file (never as one
+//    argument, which the system bounds): a line with the "@" prefix runs without echo, a line without
 //    it is echoed first the way cmd echoes it (an empty line, then the current
 //    folder, ">" and the line), an `exit` line ends the script (an optional
 //    "/b" is dropped, a numeric code kept), CR LF line ends are accepted. The
@@ -22,6 +23,9 @@
 //  - TerminateProcess ends the whole tree: each child leads its own process
 //    group, and the whole group is killed, so no grandchild keeps running or
 //    keeps the pipe open.
+//  - The children end with the tool, also when it is killed outright, as a
+//    job object's processes do (process_guard.h); a child must therefore be
+//    started from a thread that lives as long as it runs (the main thread).
 //
 // Does not reproduce: priority classes, window show states, exit codes passed
 // to TerminateProcess (the group is killed with SIGKILL), cmd's own built-in
@@ -52,7 +56,7 @@ namespace platform {
 // output and standard error, in a process group of its own so that
 // Process::Terminate ends the whole tree. False with GetLastError() set when
 // the file cannot be read or the child cannot be started; process is then
-// untouched.
+// untouched. The child gets SIGKILL when the calling thread ends.
 bool CreateBatchProcess(const char* batchFileGbk, int outFd, Process& process);
 
 // The shell script a batch text (host charset, CR LF or LF) becomes; cwdHost

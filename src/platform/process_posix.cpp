@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +97,27 @@ std::vector<std::string> ChildEnvironment() {
   return env;
 }
 
+// The script as a file the shell reads, as cmd reads a batch file, rather
+// than one argument, which the system bounds (128 KB). The file lives in
+// memory only and goes with its last descriptor.
+bool WriteScriptFile(const std::string& script, ScopedFd& file) {
+  file.Reset(::memfd_create("KORUNchk-script", MFD_CLOEXEC));
+  if (!file.IsValid()) return false;
+  size_t written = 0;
+  while (written < script.size()) {
+    const ssize_t n = ::write(file.Get(), script.data() + written, script.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The shell reads its script from descriptor 3, keeping the batch file's
+// name as its own for its messages; the commands need not see the script.
+const char kReadScript[] = ". /dev/fd/3";
+const char kScriptPrologue[] = "exec 3<&-\n";
+
 }  // namespace
 
 std::string TranslateBatchScript(const std::string& batchHost, const std::string& cwdHost) {
@@ -136,10 +158,14 @@ bool CreateBatchProcess(const char* batchFileGbk, int outFd, Process& process) {
     errno = EBADF;
     return false;
   }
+  ScopedFd script;
+  if (!WriteScriptFile(kScriptPrologue + TranslateBatchScript(GbkToUtf8(batch), HostCurrentDirectory()),
+                       script))
+    return false;
   const std::vector<std::string> env = ChildEnvironment();
   LaunchOptions options;
-  options.vecArgv = {"/bin/sh", "-c", TranslateBatchScript(GbkToUtf8(batch), HostCurrentDirectory()),
-                     ToHostPath(batchFileGbk)};
+  options.vecArgv = {"/bin/sh", "-c", kReadScript, ToHostPath(batchFileGbk)};
+  options.vecPassFds = {script.Get()};
   options.pEnvironment = &env;
   options.nStdinFd = LaunchOptions::kNullDevice;
   options.nStdoutFd = outFd;
@@ -147,6 +173,8 @@ bool CreateBatchProcess(const char* batchFileGbk, int outFd, Process& process) {
   options.bNewProcessGroup = true;
   // Signals the tool may ignore or handle must reach the commands as usual.
   options.bDefaultSignals = true;
+  // A killed tool must not leave its commands running.
+  options.bEndWithTool = true;
   Process child = LaunchProcess(options);
   if (!child.IsValid()) return false;
   process = std::move(child);

@@ -159,6 +159,31 @@ TEST_F(ProcessTest, TerminateAfterTheChildEndedEndsWhatItLeftRunning) {
   EXPECT_FALSE(ProcessRuns(grandchild));
 }
 
+// The shell reads the script as its file, as cmd reads a batch file: a line
+// far beyond the system's bound on one argument (128 KB) still runs.
+TEST_F(ProcessTest, ALineLongerThanOneArgumentRuns) {
+  EXPECT_EQ("ok\n", RunBatch("@echo" + std::string(140000, ' ') + "ok\r\n@exit\r\n"));
+  // The script's descriptor is the shell's own, the commands do not get it.
+  EXPECT_EQ("", RunBatch("@test -e /dev/fd/3 && echo open\r\n@exit\r\n"));
+}
+
+// A child ends when the thread that started it ends, as when the tool is
+// killed; a child started from a thread that lives on keeps running.
+TEST_F(ProcessTest, AChildEndsWithTheThreadThatStartedIt) {
+  WriteFile("t.bat", "@sleep 30\r\n@exit\r\n");
+  ASSERT_TRUE(platform::CreatePipe(read_, write_));
+  bool started = false;
+  std::thread starter([&] { started = platform::CreateBatchProcess("t.bat", write_.Get(), info_); });
+  starter.join();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(platform::WAIT_OBJECT_0, info_.Wait(5000));
+
+  platform::Process kept;
+  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), kept));
+  EXPECT_EQ(platform::WAIT_TIMEOUT, kept.Wait(300));
+  kept.Terminate();
+}
+
 TEST_F(ProcessTest, FailuresReportAnErrorCode) {
   platform::Process info;
   errno = 0;

@@ -8,8 +8,10 @@
 #include "netcheck/app/CNetChk_MainWindow.h"
 #include "netcheck/app/CNetChk_Settings.h"
 #include "netcheck/app/CNetChk_SingleInstance.h"
+#include "netcheck/check/CNetChk_WorkFiles.h"
 #include "netcheck/common/CNetChk_ErrorBox.h"
 #include "platform/file_system.h"
+#include "platform/process_guard.h"
 #include "platform/process_reaper.h"
 #include "platform/socket.h"
 #include "platform/transfer_preload.h"
@@ -29,9 +31,14 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   // tool's exit can end them all.
   if (!platform::BecomeSubreaper())
     Log(WL_WARNING, M_Logic, "无法接管子进程留下的进程，错误码 %d", platform::GetLastError());
+  // The commands must not outlive a tool that is killed outright either.
+  if (!platform::StartProcessGuard())
+    Log(WL_WARNING, M_Logic, "无法启动子进程看守，工具被强行结束时命令可能继续运行，错误码 %d",
+        platform::GetLastError());
   // Without a data folder the tool stays where it was started; everything
   // after this looks for its files relative to the current directory.
   platform::SetCurrentDirectory("data");
+  CNetChk_WorkFiles::DeleteLeftoverBatchFiles();
 
   const int nSocketError = platform::WSAStartup(0x0202);
   if (nSocketError != 0) {

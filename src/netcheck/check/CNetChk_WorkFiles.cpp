@@ -1,6 +1,7 @@
 #include "netcheck/check/CNetChk_WorkFiles.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "platform/file_system.h"
@@ -53,4 +54,26 @@ void CNetChk_WorkFiles::Delete(const std::string& strName) {
 
 void CNetChk_WorkFiles::DeleteBatchFiles() {
   for (int nSlot = 0; nSlot < kSlotCount; ++nSlot) Delete(BatchFileName(nSlot));
+}
+
+namespace {
+
+bool IsBatchFileName(const std::string& strName) {
+  const std::string strPrefix = "KORUNchk";
+  const std::string strSuffix = ".bat";
+  return strName.size() >= strPrefix.size() + strSuffix.size() &&
+         strName.compare(0, strPrefix.size(), strPrefix) == 0 &&
+         strName.compare(strName.size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0;
+}
+
+}  // namespace
+
+void CNetChk_WorkFiles::DeleteLeftoverBatchFiles() {
+  std::vector<std::string> vecNames;
+  if (!platform::ListFolder(".", vecNames)) return;
+  for (const std::string& strName : vecNames) {
+    if (!IsBatchFileName(strName) || !IsRelativeInside(strName)) continue;
+    Log(WL_WARNING, M_Logic, "发现上次运行留下的批处理文件%s，删除", strName.c_str());
+    Delete(strName);
+  }
 }

@@ -26,4 +26,7 @@ class CNetChk_WorkFiles {
   static void Delete(const std::string& strName);
   // Deletes the batch file of every slot.
   static void DeleteBatchFiles();
+  // Deletes every "KORUNchk*.bat" of the current folder, each with a log line:
+  // a tool that was killed could not delete the batch files of its run.
+  static void DeleteLeftoverBatchFiles();
 };

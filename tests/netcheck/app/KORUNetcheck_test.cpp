@@ -338,6 +338,68 @@ TEST_F(KORUNetcheckTest, ATerminationSignalEndsEveryDescendant) {
   }
 }
 
+// Killed outright (SIGKILL), the tool has no quit path: still, the command it
+// runs and what that command started end with it, and the next start removes
+// the batch file the killed run left in data/.
+TEST_F(KORUNetcheckTest, AKilledToolLeavesNoCommandRunningAndTheNextStartTidiesUp) {
+  const char kScript[] =
+      "#!/bin/sh\n"
+      "here=$(dirname \"$0\")\n"
+      "sleep 300 &\n"
+      "echo $! > \"$here/grandchild.pid\"\n"
+      "echo $$ > \"$here/child.pid\"\n"
+      "wait\n";
+  ClientFolder client;
+  client.AddExecutable(kTestExe);
+  client.AddData(kGoodIni);
+  const fs::path bin = client.Dir() / "bin";
+  fs::create_directories(bin);
+  WriteAll(bin / "koru_hold", kScript);
+  fs::permissions(bin / "koru_hold", fs::perms::owner_all);
+  const fs::path sys = client.Dir() / "data" / "config" / "sys";
+  WriteAll(sys / "NetChkCommandRule.csv",
+           ReadAll(sys / "NetChkCommandRule.csv") + "\nkoru_hold,,,none,0,test\n");
+  WriteAll(sys / "NetChkOption.csv",
+           platform::Utf8ToGbk(u8"机房网段,目标文件,命令类型,命令内容,命令描述\n"
+                               u8"127.0.0,本机机房.txt,1,koru_hold,留下进程\n"));
+
+  const pid_t pid = client.Start(kTestExe, kArgs, "stderr.txt", bin.string());
+  const pid_t grandchild = WaitForPidFile(bin / "grandchild.pid");
+  const pid_t child = WaitForPidFile(bin / "child.pid");
+  if (grandchild == 0 || child == 0) {
+    kill(pid, SIGKILL);
+    ClientFolder::Wait(pid);
+    SKIP_IF_GUARDED(client, "stderr.txt");
+    FAIL() << client.Stderr() << platform::GbkToUtf8(client.Log());
+  }
+  ASSERT_TRUE(IsRunning(grandchild));
+  ASSERT_TRUE(fs::exists(client.Dir() / "data" / "KORUNchk0.bat"));
+
+  kill(pid, SIGKILL);
+  ClientFolder::Wait(pid);
+  for (int i = 0; i < 500 && (IsRunning(child) || IsRunning(grandchild)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(IsRunning(child));
+  EXPECT_FALSE(IsRunning(grandchild));
+  // Left behind by a failure, they would outlive the test.
+  if (IsRunning(child)) kill(child, SIGKILL);
+  if (IsRunning(grandchild)) kill(grandchild, SIGKILL);
+
+  // The next start writes no batch file of its own: without the old table it
+  // ends at its box.
+  fs::remove(client.Dir() / "data" / "config" / "sys" / "NetChkOption.csv");
+  EXPECT_TRUE(fs::exists(client.Dir() / "data" / "KORUNchk0.bat"));
+  WriteAll(client.Dir() / "data" / "KORUNchk7.bat", "@exit\r\n");
+  EXPECT_NE(-1, ClientFolder::Wait(client.Start(kTestExe, kArgs, "stderr2.txt")));
+  EXPECT_FALSE(fs::exists(client.Dir() / "data" / "KORUNchk0.bat"));
+  EXPECT_FALSE(fs::exists(client.Dir() / "data" / "KORUNchk7.bat"));
+  const std::string log = client.Log();
+  EXPECT_NE(std::string::npos,
+            log.find(platform::Utf8ToGbk(u8"发现上次运行留下的批处理文件KORUNchk0.bat，删除")));
+  EXPECT_NE(std::string::npos,
+            log.find(platform::Utf8ToGbk(u8"发现上次运行留下的批处理文件KORUNchk7.bat，删除")));
+}
+
 TEST_F(KORUNetcheckTest, ASecondCopyIsRefusedWhileOneRuns) {
   ClientFolder client;
   client.AddExecutable("KORUNetcheck");
