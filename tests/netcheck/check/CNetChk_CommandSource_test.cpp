@@ -9,6 +9,7 @@
 #include <string>
 
 #include "netcheck/check/ConfigFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
 #include "netcheck/check/CNetChk_CommandDownload.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
@@ -312,7 +313,7 @@ TEST_F(DownloadTest, AnUnwritableCacheKeepsTheDownloadedList) {
   ASSERT_EQ(0, mkdir((client_ + "net_check.xml").c_str(), 0755));
   ASSERT_TRUE(mgr_.initNewCommandMgr());
   EXPECT_EQ("好", FirstTips());
-  EXPECT_TRUE(LogHas("CNetChk_CommandMgr::writeEncryptXml " + client_ + "net_check.xml打开失败"));
+  EXPECT_TRUE(LogHas("CNetChk_CommandMgr::writeEncryptXml " + client_ + "net_check.xml写入失败，错误码 21"));
 
   // Read back, the same folder is a cache that cannot be opened.
   server_.Route("/good", Mode::kReply, 404, "<html>gone</html>");
@@ -320,6 +321,33 @@ TEST_F(DownloadTest, AnUnwritableCacheKeepsTheDownloadedList) {
   later.SetFetchTimeout(1);
   EXPECT_FALSE(later.initNewCommandMgr());
   EXPECT_TRUE(LogHas("CNetChk_CommandMgr::loadEncryptXml " + client_ + "net_check.xml打开失败"));
+}
+
+// A cache write that fails half-way (the disk fills up, the tool is killed)
+// must leave the last good cache for the next start without a connection.
+TEST_F(DownloadTest, ACacheWriteThatFailsHalfWayLeavesTheOldCacheWhole) {
+  // A comment makes the downloaded list longer than the disk has room for.
+  const std::string longList = CommandList("0", "新") + "<!--" + std::string(200000, 'c') + "-->\n";
+  server_.Route("/long", Mode::kReply, 200, Seal(longList));
+  WriteUpdateUrls(Element("net_check", "/long"));
+  const std::string cache = Seal(CommandList("0", "缓存"));
+  WriteClientFile("net_check.xml", cache);
+  {
+    FileSizeLimit disk(64 * 1024);
+    ASSERT_TRUE(mgr_.initNewCommandMgr());
+  }
+  EXPECT_EQ("新", FirstTips());
+  EXPECT_EQ(cache, ReadClientFile("net_check.xml"));
+  EXPECT_FALSE(ClientFileExists("net_check.xml.tmp"));
+  EXPECT_TRUE(LogHas("CNetChk_CommandMgr::writeEncryptXml " + client_ +
+                     "net_check.xml写入失败，错误码 27，原有的缓存保持不变"));
+
+  // Offline, the next start runs the old cache's list.
+  server_.Route("/long", Mode::kReply, 404, "<html>gone</html>");
+  CNetChk_CommandMgr later(Context());
+  later.SetFetchTimeout(1);
+  ASSERT_TRUE(later.initNewCommandMgr());
+  EXPECT_EQ("缓存", later.GetParallelGroups().at(4).at(0).m_strDescription);
 }
 
 }  // namespace
