@@ -350,4 +350,37 @@ TEST_F(DownloadTest, ACacheWriteThatFailsHalfWayLeavesTheOldCacheWhole) {
   EXPECT_EQ("缓存", later.GetParallelGroups().at(4).at(0).m_strDescription);
 }
 
+// The program asked to close while a slow server holds the download: the
+// download ends at once, the next address is not tried, the cache still
+// gives its list; without one the old table is left alone, as its failure
+// would show boxes to a player who is leaving.
+TEST_F(DownloadTest, ACloseRequestEndsTheDownloadAndTheAddressList) {
+  server_.Route("/slow", Mode::kSlowTrickle, 200, "slow");
+  server_.Route("/good", Mode::kReply, 200, Seal(CommandList("0", "好")));
+  WriteUpdateUrls(Element("net_check", "/slow") + Element("net_check2", "/good"));
+  WriteOldTable();
+  int round = 0;
+  for (bool cached : {true, false}) {
+    SCOPED_TRACE(cached);
+    ++round;
+    if (cached) WriteClientFile("net_check.xml", Seal(CommandList("0", "缓存")));
+    else std::remove((client_ + "net_check.xml").c_str());
+    CNetChk_CommandMgr mgr(Context());
+    mgr.SetFetchTimeout(30);
+    const auto start = std::chrono::steady_clock::now();
+    mgr.SetStopRequest([start] { return SecondsSince(start) > 0.5; });
+    EXPECT_EQ(cached, mgr.Init());
+    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_EQ(0, server_.Hits("/good"));
+    EXPECT_EQ(round, CountOf(LogText(), "FetchData==>" + server_.Url("/slow") + "下载已中止，程序正在关闭"));
+    EXPECT_EQ(round, CountOf(LogText(), "程序正在关闭，不再下载网络检测命令配置表"));
+    if (cached) {
+      EXPECT_EQ("缓存", mgr.GetParallelGroups().at(4).at(0).m_strDescription);
+    } else {
+      EXPECT_TRUE(LogHas("程序正在关闭，不再读取旧配置表"));
+      EXPECT_TRUE(mgr.GetSerialCommands().empty());
+    }
+  }
+}
+
 }  // namespace
