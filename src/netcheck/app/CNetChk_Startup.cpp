@@ -32,6 +32,9 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   // Without a data folder the tool stays where it was started; everything
   // after this looks for its files relative to the current directory.
   platform::SetCurrentDirectory("data");
+  // Every run writes a log file of its own: the oldest go, so the folder does
+  // not grow without end.
+  CKEKernal_Log::Get().PruneFiles(CKEKernal_Log::kKeptFiles);
 
   const int nSocketError = platform::WSAStartup(0x0202);
   if (nSocketError != 0) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <utime.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -435,6 +436,37 @@ TEST_F(KORUNetcheckTest, ACloseDuringASlowListDownloadEndsTheToolAtOnce) {
     EXPECT_FALSE(fs::exists(client.Dir() / "data" / "KORUNchk0.bat"));
     EXPECT_EQ(cached, log.find("启动中已收到关闭请求，不开始检测") != std::string::npos);
   }
+}
+
+// Every start removes the oldest log files beyond thirty, even one that is
+// refused right after (the log folder is pruned before the arguments are
+// read); other files of the folder stay.
+TEST_F(KORUNetcheckTest, EachStartKeepsTheNewestThirtyLogFiles) {
+  ClientFolder client;
+  client.AddExecutable(kTestExe);
+  client.AddData(kGoodIni);
+  const fs::path logDir = client.Dir() / "data" / "log";
+  std::vector<std::string> old;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "NetCheck_11_" + std::to_string(10 + i) + "(10_00_00)_" +
+                             std::to_string(1000 + i) + ".log";
+    WriteAll(logDir / name, "old\r\n");
+    struct utimbuf times = {1700000000 + i * 60, 1700000000 + i * 60};
+    ASSERT_EQ(0, utime((logDir / name).c_str(), &times));
+    old.push_back(name);
+  }
+  WriteAll(logDir / "notes.txt", "mine");
+
+  EXPECT_EQ(0, client.Run(kTestExe, {}));
+  SKIP_IF_GUARDED(client, "stderr.txt");
+  int logFiles = 0;
+  for (const auto& entry : fs::directory_iterator(logDir))
+    logFiles += entry.path().extension() == ".log";
+  EXPECT_EQ(30, logFiles);
+  EXPECT_FALSE(fs::exists(logDir / old[10]));
+  EXPECT_TRUE(fs::exists(logDir / old[11]));
+  EXPECT_TRUE(fs::exists(logDir / "notes.txt"));
+  EXPECT_NE(std::string::npos, client.Log().find("日志文件超过30个，已删除最旧的11个"));
 }
 
 }  // namespace
