@@ -46,7 +46,14 @@ void Load(CurlLoad* load) {
       !Resolve(pLibrary, "curl_easy_cleanup", &api.easyCleanup, pError) ||
       !Resolve(pLibrary, "curl_easy_strerror", &api.easyStrerror, pError) ||
       !Resolve(pLibrary, "curl_slist_append", &api.slistAppend, pError) ||
-      !Resolve(pLibrary, "curl_slist_free_all", &api.slistFreeAll, pError))
+      !Resolve(pLibrary, "curl_slist_free_all", &api.slistFreeAll, pError) ||
+      !Resolve(pLibrary, "curl_multi_init", &api.multiInit, pError) ||
+      !Resolve(pLibrary, "curl_multi_add_handle", &api.multiAddHandle, pError) ||
+      !Resolve(pLibrary, "curl_multi_remove_handle", &api.multiRemoveHandle, pError) ||
+      !Resolve(pLibrary, "curl_multi_perform", &api.multiPerform, pError) ||
+      !Resolve(pLibrary, "curl_multi_poll", &api.multiPoll, pError) ||
+      !Resolve(pLibrary, "curl_multi_info_read", &api.multiInfoRead, pError) ||
+      !Resolve(pLibrary, "curl_multi_cleanup", &api.multiCleanup, pError))
     return;
   const CURLcode code = globalInit(CURL_GLOBAL_DEFAULT);
   if (code != CURLE_OK) {

@@ -8,6 +8,7 @@
 // share modes, file attributes, the MAX_PATH limit.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,10 +29,27 @@ bool CopyFile(const char* fromGbk, const char* toGbk);
 // Reads a whole file into out (replacing it); false with the error code set
 // when it cannot be opened, is a folder, or a read fails.
 bool ReadFileBytes(const char* gbkPath, std::string& out);
-// FindFirstFile/FindNextFile over "folder\\*": the names (GBK) of the entries
-// of a folder, without "." and ".."; false with the error code set when the
+// Replaces the file's content with bytes in one step, so that whoever reads
+// it, now or after the program was killed or the power went, finds either the
+// old content or the new one whole, never a part: the bytes go into the
+// temporary file "<path>.tmp" beside it, which is flushed to the disk and then
+// renamed over the file (on Windows MoveFileExW with MOVEFILE_REPLACE_EXISTING
+// | MOVEFILE_WRITE_THROUGH). A failure (disk full, no right to write there, a
+// folder in the file's place) leaves the old file exactly as it was, removes
+// the temporary file and returns false with the error code set. The new file
+// gets the usual rights of a new file, not those of the old one.
+bool WriteFileAtomic(const char* gbkPath, const std::string& bytes);
+// One entry of a folder: its name (GBK, no path) and when it was last
+// written, in seconds since 1970 (UTC).
+struct FolderEntry {
+  std::string strName;
+  int64_t nModifiedTime = 0;
+  bool bFolder = false;
+};
+// The entries of a folder, "." and ".." left out, in no particular order
+// (FindFirstFile / FindNextFile). False with the error code set when the
 // folder cannot be read.
-bool ListFolder(const char* gbkFolder, std::vector<std::string>& names);
+bool ListFolder(const char* gbkPath, std::vector<FolderEntry>& entries);
 bool SetCurrentDirectory(const char* gbkPath);
 std::string GetCurrentDirectory();           // GBK, without a trailing separator
 std::string GetModuleFileName();             // GBK path of the running executable

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,16 +86,92 @@ bool ReadFileBytes(const char* gbkPath, std::string& out) {
   return ok;
 }
 
-bool ListFolder(const char* gbkFolder, std::vector<std::string>& names) {
-  names.clear();
-  DIR* dir = ::opendir(ToHostPath(gbkFolder).c_str());
+namespace {
+
+const char* const kTempSuffix = ".tmp";
+
+// write() until every byte is out: a write may take fewer bytes than asked
+// or be interrupted by a signal before it took any.
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A rename reaches the disk with the folder that holds the name; without
+// this the old content can come back after a power cut. A folder that
+// cannot be flushed changes nothing of the result: the file itself is on
+// the disk and the rename is done.
+void SyncFolderOf(const std::string& hostPath) {
+  const size_t cut = hostPath.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : hostPath.substr(0, cut);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const char* gbkPath, const std::string& bytes) {
+  const std::string host = ToHostPath(gbkPath);
+  const std::string temp = host + kTempSuffix;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int saved = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && ::rename(temp.c_str(), host.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = saved;
+    return false;
+  }
+  SyncFolderOf(host);
+  return true;
+}
+
+bool ListFolder(const char* gbkPath, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  const std::string host = ToHostPath(gbkPath);
+  DIR* dir = ::opendir(host.c_str());
   if (!dir) return false;
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(Utf8ToGbk(name));
+  // readdir tells its end from a failure only by errno.
+  int saved = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (!e) {
+      saved = errno;
+      break;
+    }
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) continue;  // gone meanwhile
+    FolderEntry entry;
+    entry.strName = Utf8ToGbk(name);
+    entry.nModifiedTime = static_cast<int64_t>(st.st_mtime);
+    entry.bFolder = S_ISDIR(st.st_mode);
+    entries.push_back(entry);
   }
   ::closedir(dir);
-  return true;
+  errno = saved;
+  return saved == 0;
 }
 
 bool SetCurrentDirectory(const char* gbkPath) { return ::chdir(ToHostPath(gbkPath).c_str()) == 0; }

@@ -12,13 +12,16 @@
 // verified against the system's trust store.
 // Added here: a bound on the body's size and an overall deadline, so a server
 // that streams without end or drips its bytes cannot hold the caller or fill
-// its memory; either one ends the download as a failure.
+// its memory; either one ends the download as a failure. And a stop request
+// of the caller's, asked every tenth of a second while the download waits,
+// so a program that is asked to close does not wait for a slow server.
 // Not reproduced: WinINet's own disk cache (there is none here), ftp, gopher
 // and file URLs (only http and https are fetched), Windows error numbers: the
 // error code of a failure is libcurl's code (CURLcode), documented by libcurl.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -30,6 +33,7 @@ enum class HttpDownloadStage {
   kOpenUrl,  // no answer: bad URL, no connection, time-out before the headers,
              // TLS or certificate failure (InternetOpenUrl)
   kRead,     // the answer started but the body was cut off (InternetReadFile)
+  kStopped,  // the caller's stop request ended it
 };
 
 struct HttpDownloadOptions {
@@ -41,7 +45,14 @@ struct HttpDownloadOptions {
   int nTotalTimeoutMs = 60000;     // the whole transfer, connecting included
   std::string strCaFile;           // trust anchors (PEM file, host path) used instead of
                                    // the system store; empty = system store
+  // Asked on the calling thread before the download starts and then about
+  // every kStopPollMs while it runs; true ends it at once (kStopped), what
+  // arrived staying in the output. Empty = never stopped.
+  std::function<bool()> pfnStopRequested;
 };
+
+// How often, in milliseconds, a running download asks its stop request.
+constexpr int kStopPollMs = 100;
 
 struct HttpDownloadResult {
   HttpDownloadStage eStage = HttpDownloadStage::kOpen;

@@ -88,6 +88,39 @@ std::string NoProxyList() {
   return list;
 }
 
+// Drives the transfer in steps through the multi interface (as the easy
+// interface's perform does inside), so the stop request can be asked between
+// the library's waits for the network, which otherwise last up to a second.
+CURLcode Perform(const CurlApi* lib, CURL* curl, const std::function<bool()>& pfnStop,
+                 bool& bStopped) {
+  CURLM* multi = lib->multiInit();
+  if (!multi) return CURLE_OUT_OF_MEMORY;
+  if (lib->multiAddHandle(multi, curl) != CURLM_OK) {
+    lib->multiCleanup(multi);
+    return CURLE_FAILED_INIT;
+  }
+  CURLcode code = CURLE_FAILED_INIT;
+  for (;;) {
+    if (pfnStop && pfnStop()) {
+      bStopped = true;
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    int running = 0;
+    if (lib->multiPerform(multi, &running) != CURLM_OK) break;
+    if (running == 0) {
+      int left = 0;
+      const CURLMsg* message = lib->multiInfoRead(multi, &left);
+      if (message && message->msg == CURLMSG_DONE) code = message->data.result;
+      break;
+    }
+    if (lib->multiPoll(multi, nullptr, 0, kStopPollMs, nullptr) != CURLM_OK) break;
+  }
+  lib->multiRemoveHandle(multi, curl);
+  lib->multiCleanup(multi);
+  return code;
+}
+
 }  // namespace
 
 HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& strOut,
@@ -140,12 +173,17 @@ HttpDownloadResult HttpDownloadToMemory(const std::string& strUrl, std::string& 
   lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.strCaFile.empty()) lib->easySetopt(curl, CURLOPT_CAINFO, options.strCaFile.c_str());
 
-  CURLcode code = lib->easyPerform(curl);
+  bool bStopped = false;
+  CURLcode code = Perform(lib, curl, options.pfnStopRequested, bStopped);
   if (code == CURLE_ABORTED_BY_CALLBACK && transfer.bTimedOut) code = CURLE_OPERATION_TIMEDOUT;
   if (code == CURLE_WRITE_ERROR && transfer.bTooLarge) code = CURLE_FILESIZE_EXCEEDED;
   lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &result.nHttpStatus);
   if (code == CURLE_OK) {
     result.eStage = HttpDownloadStage::kDone;
+  } else if (bStopped) {
+    result.eStage = HttpDownloadStage::kStopped;
+    result.nError = static_cast<int>(code);
+    result.strError = "stopped by the caller";
   } else {
     result.eStage = transfer.bAnswerStarted ? HttpDownloadStage::kRead : HttpDownloadStage::kOpenUrl;
     result.nError = static_cast<int>(code);

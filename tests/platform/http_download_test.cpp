@@ -1,6 +1,8 @@
 // The https side of the URL download: an HTTPS server on the loopback
 // interface with a certificate of a test authority made here. The download
 // must refuse it while the authority is unknown and accept it once trusted.
+// And the caller's stop request, which must end a download that a slow
+// server holds.
 #include "platform/http_download.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -97,6 +101,52 @@ TEST_F(HttpsDownloadTest, RefusesAnUnknownAuthorityAndAcceptsATrustedOne) {
   EXPECT_EQ(platform::HttpDownloadStage::kDone, accepted.eStage) << accepted.strError;
   EXPECT_EQ(200, accepted.nHttpStatus);
   EXPECT_EQ("secure list", out);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A server sending one byte every five seconds never trips the silence limit;
+// the stop request ends the download within a tenth of a second of being
+// asked, keeping what arrived.
+TEST(HttpDownloadStopTest, AStopRequestEndsASlowDownloadAtOnce) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.Start());
+  server.Route("/slow", LoopbackHttpServer::Mode::kSlowTrickle, 200, "slow");
+  platform::HttpDownloadOptions options;
+  const Clock::time_point start = Clock::now();
+  int asked = 0;
+  options.pfnStopRequested = [&] {
+    ++asked;
+    return SecondsSince(start) > 0.5;
+  };
+  std::string out;
+  const platform::HttpDownloadResult result = platform::HttpDownloadToMemory(server.Url("/slow"), out, options);
+  EXPECT_EQ(platform::HttpDownloadStage::kStopped, result.eStage);
+  EXPECT_NE(0, result.nError);
+  EXPECT_LT(SecondsSince(start), 1.5);
+  EXPECT_GE(asked, 3);  // asked again and again while the server stayed quiet
+  EXPECT_EQ("s", out);
+}
+
+TEST(HttpDownloadStopTest, AStopRequestedBeforehandSendsNoRequest) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.Start());
+  server.Route("/list", LoopbackHttpServer::Mode::kReply, 200, "list");
+  platform::HttpDownloadOptions options;
+  options.pfnStopRequested = [] { return true; };
+  std::string out;
+  EXPECT_EQ(platform::HttpDownloadStage::kStopped,
+            platform::HttpDownloadToMemory(server.Url("/list"), out, options).eStage);
+  EXPECT_EQ(0, server.Hits("/list"));
+
+  options.pfnStopRequested = [] { return false; };
+  EXPECT_EQ(platform::HttpDownloadStage::kDone,
+            platform::HttpDownloadToMemory(server.Url("/list"), out, options).eStage);
+  EXPECT_EQ("list", out);
 }
 
 }  // namespace

@@ -134,12 +134,15 @@ void LoopbackHttpServer::Serve(int fd) {
       break;
     }
     case Mode::kEndless:
-    case Mode::kTrickle: {
+    case Mode::kTrickle:
+    case Mode::kSlowTrickle: {
       if (!SendAll(fd, StatusLine(answer.nStatus) + "Connection: close\r\n\r\n")) break;
-      const bool trickle = answer.eMode == Mode::kTrickle;
+      const bool trickle = answer.eMode != Mode::kEndless;
+      const int pauseSteps = answer.eMode == Mode::kSlowTrickle ? 250 : 5;  // of 20 ms
       for (size_t at = 0; !m_bStop && !body.empty(); at = (at + 1) % body.size()) {
         if (!SendAll(fd, trickle ? body.substr(at, 1) : body)) break;
-        if (trickle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int step = 0; trickle && step < pauseSteps && !m_bStop; ++step)
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       break;
     }

@@ -20,6 +20,7 @@ class LoopbackHttpServer {
     kHang,             // reads the request and never answers
     kEndless,          // headers without a length, then the body over and over without end
     kTrickle,          // headers without a length, then one byte of the body every 100 ms
+    kSlowTrickle,      // the same with one byte every 5 s, as a server on a bad line
   };
 
   LoopbackHttpServer();

@@ -22,7 +22,8 @@ class KeyTextResources : public INetChkResources {
     for (const char* szKey :
          {"Ntc_LagLoss_Good", "Ntc_LagLoss_Common", "Ntc_LagLoss_Bad", "Ntc_LagLoss_Overflow",
           "Ntc_NQ_Good", "Ntc_NQ_Common", "Ntc_NQ_Bad", "Ntc_NQ_Checking",
-          "Ntc_Chk_Finish_PrgsInfo", "Ntc_Chk_Excption_OpenTargetFileFailed"})
+          "Ntc_Chk_Finish_PrgsInfo", "Ntc_Chk_Excption_OpenTargetFileFailed",
+          "Ntc_Chk_Excption_SaveResultFailed"})
       m_mapMessages[szKey] = szKey;
   }
 

@@ -5,6 +5,7 @@
 #include "KE_GUI/core/COrbRootWnd.h"
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "netcheck/app/CNetChk_DetailInfo.h"
+#include "netcheck/app/CNetChk_MainWindow.h"
 #include "netcheck/check/CNetChk_WorkFiles.h"
 #include "netcheck/windows/CImehandler.h"
 #include "netcheck/windows/CNetChkCommitWnd.h"
@@ -41,6 +42,9 @@ bool CNetChk_Global::Init(platform::WindowHandle hWnd, int nWidth, int nHeight) 
   m_FPS.m_nDelayPerFrame = 33;
   m_UtilResMgr.Load();
   m_CommandMgr.SetMainWindow(hWnd);
+  // The list may come from a slow server; a close asked for meanwhile ends
+  // the download instead of waiting for it.
+  m_CommandMgr.SetStopRequest(&CNetChk_MainWindow::IsCloseRequested);
   if (!m_CommandMgr.Init()) return false;
   if (!CreateRenderer(hWnd, nWidth, nHeight)) return false;
   m_pImeHandler = new CImehandler();

@@ -53,6 +53,12 @@ bool CNetChk_MainWindow::Create(int nCmdShow) {
   return true;
 }
 
+bool CNetChk_MainWindow::IsCloseRequested() {
+  platform::MSG msg;
+  return platform::PeekMessage(&msg, nullptr, platform::WM_CLOSE, platform::WM_CLOSE,
+                               platform::PM_NOREMOVE);
+}
+
 intptr_t CNetChk_MainWindow::WndProc(platform::WindowHandle hWnd, unsigned uMsg,
                                      uintptr_t wParam, intptr_t lParam) {
   if (g_NetChkGlobal.OfferToGuiRoot(uMsg, wParam, lParam)) return 0;

@@ -26,6 +26,12 @@ class CNetChk_MainWindow {
   static intptr_t WndProc(platform::WindowHandle hWnd, unsigned uMsg, uintptr_t wParam,
                           intptr_t lParam);
 
+  // Whether a close request (the window manager's, or a termination signal
+  // turned into one) waits in the queue, left there for the main loop. Asked
+  // while start-up still runs, before the loop takes messages: the command
+  // list download then ends, and the check does not start.
+  static bool IsCloseRequested();
+
   // The frame measured at creation: border width and caption height.
   static int GetBorderWidth() { return s_nBorder; }
   static int GetCaptionHeight() { return s_nCaption; }

@@ -39,6 +39,9 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   // after this looks for its files relative to the current directory.
   platform::SetCurrentDirectory("data");
   CNetChk_WorkFiles::DeleteLeftoverBatchFiles();
+  // Every run writes a log file of its own: the oldest go, so the folder does
+  // not grow without end.
+  CKEKernal_Log::Get().PruneFiles(CKEKernal_Log::kKeptFiles);
 
   const int nSocketError = platform::WSAStartup(0x0202);
   if (nSocketError != 0) {
@@ -54,12 +57,18 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   CNetChk_MainWindow::RegisterWindowClass();
   Log(WL_MUST, M_Logic, "Init KORUNetcheck：开始执行应用程序初始化---");
   if (!CNetChk_MainWindow::Create(platform::SW_SHOWDEFAULT)) {
-    NetChk_ShowErrorBox("程序初始化出错！");
+    // A start-up cut short by a close request is no error to show.
+    if (!CNetChk_MainWindow::IsCloseRequested()) NetChk_ShowErrorBox("程序初始化出错！");
     return 0;
   }
   Log(WL_MUST, M_Logic, "Init KORUNetcheck：应用程序初始化结束---");
 
-  g_NetChkGlobal.Start(0);
+  // A close asked for during start-up is taken by the loop at once; no
+  // command starts before it.
+  if (CNetChk_MainWindow::IsCloseRequested())
+    Log(WL_WARNING, M_Logic, "Init KORUNetcheck：启动中已收到关闭请求，不开始检测");
+  else
+    g_NetChkGlobal.Start(0);
   const int nExitCode = CNetChk_MainLoop::Run();
   g_NetChkGlobal.Shutdown();
   platform::WSACleanup();

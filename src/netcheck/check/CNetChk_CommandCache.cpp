@@ -70,12 +70,10 @@ void CNetChk_CommandCache::Save(const std::string& strModuleDir, const std::stri
     Log(WL_ERROR, M_Common, "%s 没有配置密钥，未写入%s", fn, path.c_str());
     return;
   }
-  FILE* file = platform::OpenFile(path.c_str(), "wb");
-  if (!file) {
-    Log(WL_ERROR, M_Common, "%s %s打开失败", fn, path.c_str());
-    return;
-  }
-  const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-  if (std::fclose(file) != 0 || written != bytes.size())
-    Log(WL_ERROR, M_Common, "%s %s写入失败，错误码 %d", fn, path.c_str(), platform::GetLastError());
+  // Written beside the old cache and renamed over it: a full disk or a kill
+  // half-way leaves the old cache whole, so the next start without a
+  // connection still has its list.
+  if (!platform::WriteFileAtomic(path.c_str(), bytes))
+    Log(WL_ERROR, M_Common, "%s %s写入失败，错误码 %d，原有的缓存保持不变", fn, path.c_str(),
+        platform::GetLastError());
 }

@@ -24,7 +24,8 @@ class CNetChk_CommandCache {
 
   // The plain list of the cache file, "" when it cannot be read or opened.
   std::string Load(const std::string& strModuleDir) const;
-  // Seals the plain list into the cache file; failures are logged.
+  // Seals the plain list into the cache file, replacing the old one in one
+  // step; a failure is logged and leaves the old cache as it was.
   void Save(const std::string& strModuleDir, const std::string& strXml) const;
 
  private:

@@ -48,7 +48,8 @@ bool CNetChk_CommandDownload::ReadUpdateUrls(const std::string& strModuleDir,
 }
 
 bool CNetChk_CommandDownload::FetchData(const std::string& strUrl, std::string& strOut,
-                                        int nTimeoutSec) {
+                                        int nTimeoutSec,
+                                        const std::function<bool()>& pfnStopRequested) {
   Log(WL_MUST, M_Logic, "%s==>%s开启下载", "FetchData", strUrl.c_str());
   platform::HttpDownloadOptions options;
   options.nConnectTimeoutMs = nTimeoutSec * 1000;
@@ -58,6 +59,7 @@ bool CNetChk_CommandDownload::FetchData(const std::string& strUrl, std::string& 
   // takes longer than twice the silence limit, is no list.
   options.uMaxBytes = kMaxCommandListBytes;
   options.nTotalTimeoutMs = nTimeoutSec * 2000;
+  options.pfnStopRequested = pfnStopRequested;
   platform::HttpDownloadResult result = platform::HttpDownloadToMemory(strUrl, strOut, options);
   switch (result.eStage) {
     case platform::HttpDownloadStage::kDone:
@@ -71,6 +73,9 @@ bool CNetChk_CommandDownload::FetchData(const std::string& strUrl, std::string& 
       return false;
     case platform::HttpDownloadStage::kRead:
       Log(WL_ERROR, M_Logic, "InternetReadFile failed:%d", result.nError);
+      return false;
+    case platform::HttpDownloadStage::kStopped:
+      Log(WL_WARNING, M_Logic, "%s==>%s下载已中止，程序正在关闭", "FetchData", strUrl.c_str());
       return false;
   }
   return false;

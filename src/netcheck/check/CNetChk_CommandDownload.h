@@ -2,6 +2,7 @@
 // patch\update_url.xml, each fetched into memory.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ class CNetChk_CommandDownload {
   // The same for patch\update_url.xml in the executable's folder.
   static bool ReadUpdateUrls(const std::string& strModuleDir, std::vector<std::string>& vecUrls);
 
-  // Downloads one address into strOut, every stage logged.
-  static bool FetchData(const std::string& strUrl, std::string& strOut, int nTimeoutSec);
+  // Downloads one address into strOut, every stage logged. pfnStopRequested
+  // (the program's close request) is asked every tenth of a second while
+  // the download waits; true ends it as a failure.
+  static bool FetchData(const std::string& strUrl, std::string& strOut, int nTimeoutSec,
+                        const std::function<bool()>& pfnStopRequested = {});
 };

@@ -4,7 +4,9 @@
 // (CNetChk_Judge). This class only keeps the operations together.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "netcheck/check/CNetChk_CommandList.h"
@@ -32,6 +34,10 @@ class CNetChk_CommandMgr {
   std::string Encrypt(const std::string& strPlain) { return m_Source.GetCache().Encrypt(strPlain); }
   std::string Decrypt(const std::string& strCipher) { return m_Source.GetCache().Decrypt(strCipher); }
   void SetFetchTimeout(int nSeconds) { m_Source.SetFetchTimeout(nSeconds); }
+  // The program's close request, asked while Init downloads the list.
+  void SetStopRequest(std::function<bool()> pfnStopRequested) {
+    m_Source.SetStopRequest(std::move(pfnStopRequested));
+  }
   // Runs a list given from elsewhere instead of a configured one.
   void SetCommandList(const CNetChk_CommandList& list) { m_List = list; }
 

@@ -105,7 +105,11 @@ void CNetChk_CommandRunner::Shutdown() {
   CNetChk_WorkFiles::Delete(m_Run.m_List.m_strTargetFile);
 }
 
+// A report that could not be saved is told in the status line, in place of
+// the finished text: the player would otherwise look in checklist for a
+// report that is not there, or find the older one.
 void CNetChk_CommandRunner::SaveResultFile() {
-  CNetChk_ResultFile::Save(m_Run.m_Context.m_strModuleDir, m_Run.m_List.m_strTargetFile,
-                           m_Run.m_Context.m_Report.GetText());
+  if (!CNetChk_ResultFile::Save(m_Run.m_Context.m_strModuleDir, m_Run.m_List.m_strTargetFile,
+                                m_Run.m_Context.m_Report.GetText()))
+    m_Run.View().SetCheckingInfo(m_Run.Text("Ntc_Chk_Excption_SaveResultFailed"));
 }

@@ -36,6 +36,7 @@ class CNetChk_CommandRunner {
   bool ParsePingOutput(int nStep, int nSlot) { return m_Collector.ParsePingOutput(nStep, nSlot); }
   bool ReadPipeOutput(int nStep, int nSlot) { return m_Collector.ReadPipeOutput(nStep, nSlot); }
   bool ReadTargetFile(int nStep) { return m_Collector.ReadTargetFile(nStep); }
+  // Saves the report; a failure is shown in the status line.
   void SaveResultFile();
 
   const CNetChk_RunSteps& GetSteps() const { return m_Run.m_Steps; }

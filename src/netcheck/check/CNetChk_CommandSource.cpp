@@ -19,6 +19,10 @@ const std::string& CNetChk_CommandSource::GetModuleDirectory() {
 
 bool CNetChk_CommandSource::Init(CNetChk_CommandList& list) {
   if (InitNew(list)) return true;
+  if (IsStopRequested()) {
+    Log(WL_WARNING, M_Logic, "%s 程序正在关闭，不再读取旧配置表", "CNetChk_CommandMgr::Init");
+    return false;
+  }
   return InitOld(list);
 }
 
@@ -41,8 +45,13 @@ bool CNetChk_CommandSource::InitNew(CNetChk_CommandList& list) {
     if (!CNetChk_CommandDownload::ReadUpdateUrls(GetModuleDirectory(), urls)) return false;
 
     for (const std::string& url : urls) {
+      if (IsStopRequested()) {
+        Log(WL_WARNING, M_Logic, "%s 程序正在关闭，不再下载网络检测命令配置表", fn);
+        break;
+      }
       std::string data;
-      if (!CNetChk_CommandDownload::FetchData(url, data, m_nFetchTimeoutSec)) continue;
+      if (!CNetChk_CommandDownload::FetchData(url, data, m_nFetchTimeoutSec, m_pfnStopRequested))
+        continue;
       std::string plain = m_Cache.Decrypt(data);
       if (LoadXml(plain, list)) {
         m_Cache.Save(GetModuleDirectory(), plain);

@@ -4,7 +4,9 @@
 // ./config/sys/NetChkOption.csv.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "netcheck/check/CNetChk_CommandCache.h"
 #include "netcheck/check/CNetChk_CommandList.h"
@@ -17,7 +19,10 @@ class CNetChk_CommandSource {
   // asks the system.
   CNetChk_CommandSource(const CNetChk_Config& config, std::string strModuleDir);
 
-  // Fills list from the new configuration, else from the old table.
+  // Fills list from the new configuration, else from the old table. Once the
+  // program is asked to close, no further address is downloaded and the old
+  // table is not tried (its failure boxes would stop a player who is
+  // leaving); the cache is still read.
   bool Init(CNetChk_CommandList& list);
   bool InitNew(CNetChk_CommandList& list);
   bool InitOld(CNetChk_CommandList& list);
@@ -28,10 +33,18 @@ class CNetChk_CommandSource {
   const std::string& GetModuleDirectory();
   // Time-out in seconds of each download (30).
   void SetFetchTimeout(int nSeconds) { m_nFetchTimeoutSec = nSeconds; }
+  // The program's close request, asked while the list is downloaded; a
+  // request ends the download within a tenth of a second or so.
+  void SetStopRequest(std::function<bool()> pfnStopRequested) {
+    m_pfnStopRequested = std::move(pfnStopRequested);
+  }
 
  private:
   const CNetChk_Config& m_Config;
   std::string m_strModuleDir;
   CNetChk_CommandCache m_Cache;
   int m_nFetchTimeoutSec = 30;
+  std::function<bool()> m_pfnStopRequested;
+
+  bool IsStopRequested() const { return m_pfnStopRequested && m_pfnStopRequested(); }
 };

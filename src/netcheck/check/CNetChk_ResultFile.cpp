@@ -1,7 +1,6 @@
 #include "netcheck/check/CNetChk_ResultFile.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/check/CNetChk_WorkFiles.h"
@@ -22,7 +21,7 @@ std::string CNetChk_ResultFile::TextOf(const std::string& strReport) {
   return strText;
 }
 
-void CNetChk_ResultFile::Save(const std::string& strModuleDir, const std::string& strName,
+bool CNetChk_ResultFile::Save(const std::string& strModuleDir, const std::string& strName,
                               const std::string& strReport) {
   const std::string strFolder = strModuleDir + "checklist";
   if (!platform::FileExists(strFolder.c_str())) {
@@ -30,23 +29,17 @@ void CNetChk_ResultFile::Save(const std::string& strModuleDir, const std::string
     platform::MakeDirectory(strFolder.c_str());
   }
   const std::string strPath = strFolder + "\\" + strName;
-  FILE* pFile = nullptr;
-  if (CNetChk_WorkFiles::IsRelativeInside(strName)) {
-    pFile = platform::OpenFile(strPath.c_str(), "wb");
-  } else {
+  if (!CNetChk_WorkFiles::IsRelativeInside(strName)) {
     Log(WL_ERROR, M_Logic, "结果文件名%s不在checklist目录内", strName.c_str());
-    platform::SetLastError(EACCES);
+    Log(WL_ERROR, M_Logic, "保存结果文件出错，错误码 %d", EACCES);
+    return false;
   }
-  if (!pFile) {
+  // Written beside the old report and renamed over it, so a full disk or a
+  // kill half-way never leaves a report cut in the middle of a line.
+  if (!platform::WriteFileAtomic(strPath.c_str(), TextOf(strReport))) {
     Log(WL_ERROR, M_Logic, "保存结果文件出错，错误码 %d", platform::GetLastError());
-    return;
-  }
-  const std::string strText = TextOf(strReport);
-  bool bWritten = std::fwrite(strText.data(), 1, strText.size(), pFile) == strText.size();
-  if (std::fclose(pFile) != 0) bWritten = false;
-  if (!bWritten) {
-    Log(WL_ERROR, M_Logic, "保存结果文件出错，错误码 %d", platform::GetLastError());
-    return;
+    return false;
   }
   Log(WL_MUST, M_Logic, "保存结果文件 %s", strPath.c_str());
+  return true;
 }

@@ -10,8 +10,10 @@ class CNetChk_ResultFile {
   // too; a text ending with a line feed gets no extra empty line.
   static std::string TextOf(const std::string& strReport);
 
-  // Saves the report; creates the checklist folder first when it is missing.
-  // Failures leave only their log line.
-  static void Save(const std::string& strModuleDir, const std::string& strName,
+  // Saves the report, replacing an older one in one step; creates the
+  // checklist folder first when it is missing. False, with its log line,
+  // when the report could not be saved; an older report is then left as it
+  // was.
+  static bool Save(const std::string& strModuleDir, const std::string& strName,
                    const std::string& strReport);
 };

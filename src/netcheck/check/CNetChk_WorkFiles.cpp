@@ -69,10 +69,11 @@ bool IsBatchFileName(const std::string& strName) {
 }  // namespace
 
 void CNetChk_WorkFiles::DeleteLeftoverBatchFiles() {
-  std::vector<std::string> vecNames;
-  if (!platform::ListFolder(".", vecNames)) return;
-  for (const std::string& strName : vecNames) {
-    if (!IsBatchFileName(strName) || !IsRelativeInside(strName)) continue;
+  std::vector<platform::FolderEntry> vecEntries;
+  if (!platform::ListFolder(".", vecEntries)) return;
+  for (const platform::FolderEntry& entry : vecEntries) {
+    const std::string& strName = entry.strName;
+    if (entry.bFolder || !IsBatchFileName(strName) || !IsRelativeInside(strName)) continue;
     Log(WL_WARNING, M_Logic, "发现上次运行留下的批处理文件%s，删除", strName.c_str());
     Delete(strName);
   }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <utime.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,8 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/TempFolder.h"
+#include "netcheck/check/CNetChk_CryptContainer.h"
 #include "platform/charset.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -443,6 +446,89 @@ TEST_F(KORUNetcheckTest, ARunningCopyOfAnotherNameIsNotDetected) {
 
   kill(first, SIGTERM);
   EXPECT_EQ(0, ClientFolder::Wait(first));
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A close asked for while the command list comes from a server that sends one
+// byte every five seconds ends the download at once and the tool right
+// after, without a box and before any command starts, whether the cache then
+// gives a list or not.
+TEST_F(KORUNetcheckTest, ACloseDuringASlowListDownloadEndsTheToolAtOnce) {
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.Start());
+  server.Route("/net_check.xml", LoopbackHttpServer::Mode::kSlowTrickle, 200, "slow list");
+  const std::string key = "AirfdPcskwwoqIwtiKsiyvHvpPqtrrbF";
+  const std::string list =
+      "<NetCheck><Config><UseOld>0</UseOld><ShowAdvice>1</ShowAdvice></Config><Commands>"
+      "<C type=\"0\" value=\"ping -c 1 #IP#\" tips=\"cached\"/></Commands></NetCheck>";
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "with a cached list" : "without a cached list");
+    ClientFolder client;
+    client.AddExecutable(kTestExe);
+    client.AddData(kGoodIni + "CommandListKey=" + key + "\n");
+    fs::create_directories(client.Dir() / "patch");
+    WriteAll(client.Dir() / "patch" / "update_url.xml",
+             "<update><net_check>" + server.Url("/net_check.xml") + "</net_check></update>\n");
+    if (cached) {
+      std::string sealed;
+      ASSERT_TRUE(CNetChk_CryptContainer::Seal(list, key, sealed));
+      WriteAll(client.Dir() / "net_check.xml", sealed);
+    }
+    const pid_t pid = client.Start(kTestExe, kArgs, "stderr.txt");
+    if (!client.WaitForLog(pid, "开启下载")) {
+      kill(pid, SIGKILL);
+      ClientFolder::Wait(pid);
+      SKIP_IF_GUARDED(client, "stderr.txt");
+      FAIL() << client.Stderr();
+    }
+    // The first byte has come; the next one is four seconds away.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto asked = std::chrono::steady_clock::now();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(0, ClientFolder::Wait(pid));
+    EXPECT_LT(SecondsSince(asked), 3.0);
+    EXPECT_EQ(std::string::npos, client.Stderr().find(kBox)) << client.Stderr();
+    EXPECT_EQ(std::string::npos, client.Stderr().find("KEKernal")) << client.Stderr();
+    const std::string log = client.Log();
+    EXPECT_NE(std::string::npos, log.find("下载已中止，程序正在关闭")) << platform::GbkToUtf8(log);
+    EXPECT_EQ(std::string::npos, log.find("开始执行批处理命令")) << platform::GbkToUtf8(log);
+    EXPECT_FALSE(fs::exists(client.Dir() / "data" / "KORUNchk0.bat"));
+    EXPECT_EQ(cached, log.find("启动中已收到关闭请求，不开始检测") != std::string::npos);
+  }
+}
+
+// Every start removes the oldest log files beyond thirty, even one that is
+// refused right after (the log folder is pruned before the arguments are
+// read); other files of the folder stay.
+TEST_F(KORUNetcheckTest, EachStartKeepsTheNewestThirtyLogFiles) {
+  ClientFolder client;
+  client.AddExecutable(kTestExe);
+  client.AddData(kGoodIni);
+  const fs::path logDir = client.Dir() / "data" / "log";
+  std::vector<std::string> old;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "NetCheck_11_" + std::to_string(10 + i) + "(10_00_00)_" +
+                             std::to_string(1000 + i) + ".log";
+    WriteAll(logDir / name, "old\r\n");
+    struct utimbuf times = {1700000000 + i * 60, 1700000000 + i * 60};
+    ASSERT_EQ(0, utime((logDir / name).c_str(), &times));
+    old.push_back(name);
+  }
+  WriteAll(logDir / "notes.txt", "mine");
+
+  EXPECT_EQ(0, client.Run(kTestExe, {}));
+  SKIP_IF_GUARDED(client, "stderr.txt");
+  int logFiles = 0;
+  for (const auto& entry : fs::directory_iterator(logDir))
+    logFiles += entry.path().extension() == ".log";
+  EXPECT_EQ(30, logFiles);
+  EXPECT_FALSE(fs::exists(logDir / old[10]));
+  EXPECT_TRUE(fs::exists(logDir / old[11]));
+  EXPECT_TRUE(fs::exists(logDir / "notes.txt"));
+  EXPECT_NE(std::string::npos, client.Log().find("日志文件超过30个，已删除最旧的11个"));
 }
 
 }  // namespace

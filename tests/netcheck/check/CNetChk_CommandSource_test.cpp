@@ -9,6 +9,7 @@
 #include <string>
 
 #include "netcheck/check/ConfigFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
 #include "netcheck/check/CNetChk_CommandDownload.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
@@ -312,7 +313,7 @@ TEST_F(DownloadTest, AnUnwritableCacheKeepsTheDownloadedList) {
   ASSERT_EQ(0, mkdir((client_ + "net_check.xml").c_str(), 0755));
   ASSERT_TRUE(mgr_.initNewCommandMgr());
   EXPECT_EQ("好", FirstTips());
-  EXPECT_TRUE(LogHas("CNetChk_CommandMgr::writeEncryptXml " + client_ + "net_check.xml打开失败"));
+  EXPECT_TRUE(LogHas("CNetChk_CommandMgr::writeEncryptXml " + client_ + "net_check.xml写入失败，错误码 21"));
 
   // Read back, the same folder is a cache that cannot be opened.
   server_.Route("/good", Mode::kReply, 404, "<html>gone</html>");
@@ -320,6 +321,66 @@ TEST_F(DownloadTest, AnUnwritableCacheKeepsTheDownloadedList) {
   later.SetFetchTimeout(1);
   EXPECT_FALSE(later.initNewCommandMgr());
   EXPECT_TRUE(LogHas("CNetChk_CommandMgr::loadEncryptXml " + client_ + "net_check.xml打开失败"));
+}
+
+// A cache write that fails half-way (the disk fills up, the tool is killed)
+// must leave the last good cache for the next start without a connection.
+TEST_F(DownloadTest, ACacheWriteThatFailsHalfWayLeavesTheOldCacheWhole) {
+  // A comment makes the downloaded list longer than the disk has room for.
+  const std::string longList = CommandList("0", "新") + "<!--" + std::string(200000, 'c') + "-->\n";
+  server_.Route("/long", Mode::kReply, 200, Seal(longList));
+  WriteUpdateUrls(Element("net_check", "/long"));
+  const std::string cache = Seal(CommandList("0", "缓存"));
+  WriteClientFile("net_check.xml", cache);
+  {
+    FileSizeLimit disk(64 * 1024);
+    ASSERT_TRUE(mgr_.initNewCommandMgr());
+  }
+  EXPECT_EQ("新", FirstTips());
+  EXPECT_EQ(cache, ReadClientFile("net_check.xml"));
+  EXPECT_FALSE(ClientFileExists("net_check.xml.tmp"));
+  EXPECT_TRUE(LogHas("CNetChk_CommandMgr::writeEncryptXml " + client_ +
+                     "net_check.xml写入失败，错误码 27，原有的缓存保持不变"));
+
+  // Offline, the next start runs the old cache's list.
+  server_.Route("/long", Mode::kReply, 404, "<html>gone</html>");
+  CNetChk_CommandMgr later(Context());
+  later.SetFetchTimeout(1);
+  ASSERT_TRUE(later.initNewCommandMgr());
+  EXPECT_EQ("缓存", later.GetParallelGroups().at(4).at(0).m_strDescription);
+}
+
+// The program asked to close while a slow server holds the download: the
+// download ends at once, the next address is not tried, the cache still
+// gives its list; without one the old table is left alone, as its failure
+// would show boxes to a player who is leaving.
+TEST_F(DownloadTest, ACloseRequestEndsTheDownloadAndTheAddressList) {
+  server_.Route("/slow", Mode::kSlowTrickle, 200, "slow");
+  server_.Route("/good", Mode::kReply, 200, Seal(CommandList("0", "好")));
+  WriteUpdateUrls(Element("net_check", "/slow") + Element("net_check2", "/good"));
+  WriteOldTable();
+  int round = 0;
+  for (bool cached : {true, false}) {
+    SCOPED_TRACE(cached);
+    ++round;
+    if (cached) WriteClientFile("net_check.xml", Seal(CommandList("0", "缓存")));
+    else std::remove((client_ + "net_check.xml").c_str());
+    CNetChk_CommandMgr mgr(Context());
+    mgr.SetFetchTimeout(30);
+    const auto start = std::chrono::steady_clock::now();
+    mgr.SetStopRequest([start] { return SecondsSince(start) > 0.5; });
+    EXPECT_EQ(cached, mgr.Init());
+    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_EQ(0, server_.Hits("/good"));
+    EXPECT_EQ(round, CountOf(LogText(), "FetchData==>" + server_.Url("/slow") + "下载已中止，程序正在关闭"));
+    EXPECT_EQ(round, CountOf(LogText(), "程序正在关闭，不再下载网络检测命令配置表"));
+    if (cached) {
+      EXPECT_EQ("缓存", mgr.GetParallelGroups().at(4).at(0).m_strDescription);
+    } else {
+      EXPECT_TRUE(LogHas("程序正在关闭，不再读取旧配置表"));
+      EXPECT_TRUE(mgr.GetSerialCommands().empty());
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "netcheck/check/EngineFixture.h"
 #include "platform/graphics_adapter.h"
 #include "platform/file_system.h"
+#include "support/FileSizeLimit.h"
 
 namespace checktest {
 namespace {
@@ -112,22 +113,46 @@ TEST_F(OutputTest, ChecklistFolderIsCreatedOnTheFirstSave) {
   EXPECT_NE(std::string::npos, log.find("保存结果文件 " + m_strDir + "/checklist\\一区.txt"));
 }
 
-TEST_F(OutputTest, UnwritableResultFileLeavesOnlyTheLogLine) {
+// The run still ends as finished, but the status line tells the player that
+// the report was not saved, in place of the finished text.
+TEST_F(OutputTest, UnwritableResultFileIsToldInTheStatusLine) {
   mkdir("checklist", 0755);
   mkdir("checklist/result.txt", 0755);  // a folder where the file belongs
   Run({Command(1, "echo x")});
   EXPECT_EQ(INetChkActivity::kIdle, m_Activity.m_eState);
   EXPECT_EQ(std::vector<std::string>{"EnableUpload(1)"}, m_View.Calls("EnableUpload(1"));
+  EXPECT_EQ("SetCheckingInfo(Ntc_Chk_Excption_SaveResultFailed)", m_View.Calls("SetCheckingInfo").back());
   EXPECT_NE(std::string::npos, LogText().find("保存结果文件出错，错误码 21"));
 }
 
-TEST_F(OutputTest, ReadOnlyChecklistFolderLeavesOnlyTheLogLine) {
+// A disk that fills up while the report is written keeps the older report
+// whole instead of leaving one cut in the middle of a line.
+TEST_F(OutputTest, AReportThatDoesNotFitLeavesTheOlderOneWhole) {
+  mkdir("checklist", 0755);
+  const std::string older = "older report\r\n";
+  WriteFile("checklist/result.txt", older);
+  SetCommands({}, {}, "result.txt");
+  m_Config.m_strCheckContent = std::string(200000, 'r') + "\nlast line\n";
+  {
+    FileSizeLimit disk(64 * 1024);
+    m_Mgr.SaveResultFile();
+  }
+  EXPECT_EQ(older, ReadFile("checklist/result.txt"));
+  EXPECT_FALSE(FileExists("checklist/result.txt.tmp"));
+  EXPECT_EQ(std::vector<std::string>{"SetCheckingInfo(Ntc_Chk_Excption_SaveResultFailed)"},
+            m_View.m_vecCalls);
+  EXPECT_NE(std::string::npos, LogText().find("保存结果文件出错，错误码 27"));
+}
+
+TEST_F(OutputTest, ReadOnlyChecklistFolderIsToldInTheStatusLine) {
   if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
   mkdir("checklist", 0555);
   SetCommands({}, {}, "result.txt");
   m_Config.m_strCheckContent = "r";
   m_Mgr.SaveResultFile();
   EXPECT_NE(std::string::npos, LogText().find("保存结果文件出错，错误码 13"));
+  EXPECT_EQ(std::vector<std::string>{"SetCheckingInfo(Ntc_Chk_Excption_SaveResultFailed)"},
+            m_View.m_vecCalls);
 }
 
 }  // namespace

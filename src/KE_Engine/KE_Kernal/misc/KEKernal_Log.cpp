@@ -1,7 +1,10 @@
 #include "KE_Kernal/misc/KEKernal_Log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "platform/charset.h"
 #include "platform/file_system.h"
@@ -17,6 +20,12 @@ const char* const kModuleNames[] = {"M_Common", "M_Kernel", "M_UI",     "M_Numer
 // The console text attributes of the levels: light cyan, light green, grey,
 // yellow, light red, light magenta.
 const unsigned kLevelColours[] = {0x0B, 0x0A, 0x07, 0x0E, 0x0C, 0x0D};
+
+const char* const kLogFolder = ".\\log\\";
+
+// The part of a file name after the log's name: "_MM_DD(hh_mm_ss)_", where
+// '9' stands for a digit, then the process id and ".log".
+const char kStampPattern[] = "_99_99(99_99_99)_";
 
 std::atomic<CKEKernal_Log*> g_pLog{nullptr};
 boost::mutex g_CreateLock;
@@ -58,6 +67,65 @@ void CKEKernal_Log::CloseFile() {
   m_fFile = nullptr;
   m_nFileHour = -1;
   m_strFilePath.clear();
+}
+
+bool CKEKernal_Log::IsFileOfLog(const std::string& strFileName, const std::string& strLogName) {
+  if (strFileName.compare(0, strLogName.size(), strLogName) != 0) return false;
+  size_t at = strLogName.size();
+  for (const char* p = kStampPattern; *p; ++p, ++at) {
+    if (at >= strFileName.size()) return false;
+    const unsigned char c = static_cast<unsigned char>(strFileName[at]);
+    if (*p == '9' ? !std::isdigit(c) : c != static_cast<unsigned char>(*p)) return false;
+  }
+  const size_t digits = at;
+  while (at < strFileName.size() && std::isdigit(static_cast<unsigned char>(strFileName[at]))) ++at;
+  return at > digits && strFileName.compare(at, std::string::npos, ".log") == 0;
+}
+
+int CKEKernal_Log::PruneFiles(size_t uKeep) {
+  std::string strName;
+  std::string strOpenFile;
+  bool bFileTaken = false;  // the open file, or the one the next line opens
+  {
+    boost::mutex::scoped_lock lock(m_Mutex);
+    strName = m_strName;
+    strOpenFile = m_strFilePath.substr(m_strFilePath.find_last_of('\\') + 1);
+    bFileTaken = m_fFile || m_nFileLevel < 6;
+  }
+  std::vector<platform::FolderEntry> vecEntries;
+  if (!platform::ListFolder(kLogFolder, vecEntries)) return 0;  // no folder, nothing kept
+  std::vector<platform::FolderEntry> vecOld;
+  for (const platform::FolderEntry& entry : vecEntries)
+    if (!entry.bFolder && entry.strName != strOpenFile && IsFileOfLog(entry.strName, strName))
+      vecOld.push_back(entry);
+  const size_t uTaken = bFileTaken ? 1 : 0;
+  const size_t uKeepOld = uKeep > uTaken ? uKeep - uTaken : 0;
+  if (vecOld.size() <= uKeepOld) return 0;
+  // Newest first; files of the same second by name, for a fixed order.
+  std::sort(vecOld.begin(), vecOld.end(), [](const auto& a, const auto& b) {
+    return a.nModifiedTime != b.nModifiedTime ? a.nModifiedTime > b.nModifiedTime
+                                              : a.strName > b.strName;
+  });
+  int nRemoved = 0;
+  for (size_t i = uKeepOld; i < vecOld.size(); ++i) {
+    const std::string strPath = kLogFolder + vecOld[i].strName;
+    if (platform::RemoveFile(strPath.c_str()))
+      ++nRemoved;
+    else
+      Print(WL_WARNING, M_Kernel, "删除旧日志文件%s失败，错误码 %d", strPath.c_str(),
+            platform::GetLastError());
+  }
+  Print(WL_INFO, M_Kernel, "日志文件超过%u个，已删除最旧的%d个", static_cast<unsigned>(uKeep),
+        nRemoved);
+  return nRemoved;
+}
+
+int CKEKernal_Log::Print(int nLevel, int nModule, const char* szFormat, ...) {
+  va_list args;
+  va_start(args, szFormat);
+  const int result = Write(nLevel, nModule, szFormat, args);
+  va_end(args);
+  return result;
 }
 
 int CKEKernal_Log::Write(int nLevel, int nModule, const char* szFormat, va_list args) {

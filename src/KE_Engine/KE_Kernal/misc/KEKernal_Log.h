@@ -42,6 +42,8 @@ class CKEKernal_Log {
   static constexpr int kLineBufferSize = 8192;
   static constexpr int kLineCut = 8188;  // a line never grows past this byte
   static constexpr int kMaxNameLength = 20;
+  // How many files of the log the tool keeps in its log folder.
+  static constexpr size_t kKeptFiles = 30;
 
   using TimeSource = platform::LocalTime (*)();
   using ProcessIdSource = uint32_t (*)();
@@ -78,6 +80,16 @@ class CKEKernal_Log {
   // waits for a thread that faulted while holding it.
   boost::mutex& GetMutex() { return m_Mutex; }
 
+  // Removes the oldest files of this log from the log folder (".\log\",
+  // files named "<name>_MM_DD(hh_mm_ss)_<pid>.log"; other files stay), so
+  // that the newest uKeep remain: newest by their last write, as the names
+  // carry no year. The open file counts among them; while none is open yet,
+  // one place is left for the file the next line opens. The removal is
+  // logged; returns the number of files removed.
+  int PruneFiles(size_t uKeep);
+  // Whether a file name is one this log gives its files.
+  static bool IsFileOfLog(const std::string& strFileName, const std::string& strLogName);
+
   // Closes the file and forgets its hour, so the next line opens a new one
   // (in the current directory of that moment).
   void CloseFile();
@@ -86,6 +98,9 @@ class CKEKernal_Log {
   CKEKernal_Log& operator=(const CKEKernal_Log&) = delete;
 
  private:
+  // Write with the arguments given directly, for the log's own lines.
+  int Print(int nLevel, int nModule, const char* szFormat, ...)
+      __attribute__((format(printf, 4, 5)));
   void WriteLine(int nLevel, int nLength, const platform::LocalTime& now);
   void OpenFileForHour(const platform::LocalTime& now);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utime.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -126,6 +127,86 @@ TEST_F(LogTest, MissingLogFolderShowsTheBoxAndWritesConsoleOnly) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(std::string::npos, err.find(u8"[提示] 日志模块打开文件失败 .\\log\\NetCheck_12_04"))
       << err;
+}
+
+// ---- pruning ----------------------------------------------------------------
+
+// A file of the log folder written at a given time (seconds since 1970).
+void WriteLogFile(const std::string& name, time_t written) {
+  WriteTestFile("log/" + name, "old lines\r\n");
+  struct utimbuf times = {written, written};
+  ASSERT_EQ(0, utime(("log/" + name).c_str(), &times));
+}
+
+// n files of the NetCheck log, the i-th written i hours after a fixed time;
+// the day in their names runs backwards, so only their times tell the order.
+std::vector<std::string> WriteOldLogFiles(int n) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "NetCheck_11_%02d(10_00_00)_%d.log", 28 - i % 28, 1000 + i);
+    WriteLogFile(name, 1700000000 + i * 3600);
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST(LogFileNameTest, OnlyTheNamesThisLogGivesItsFilesAreItsOwn) {
+  const struct {
+    const char* name;
+    bool own;
+  } cases[] = {
+      {"NetCheck_12_04(06_28_31)_5124.log", true},
+      {"NetCheck_01_31(23_59_59)_1.log", true},
+      {"NetCheck_12_04(06_28_31)_.log", false},
+      {"NetCheck_12_04(06_28_31)_5124.log.bak", false},
+      {"NetCheck_12_04(06_28_31)_5124.txt", false},
+      {"NetCheck_notes.log", false},
+      {"NetCheckX_12_04(06_28_31)_5124.log", false},
+      {"Other_12_04(06_28_31)_5124.log", false},
+      {"NetCheck_1_04(06_28_31)_5124.log", false},
+      {"NetCheck_12_04(06_28_31)_51a4.log", false},
+      {"NetCheck", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.own, CKEKernal_Log::IsFileOfLog(c.name, "NetCheck")) << c.name;
+}
+
+TEST_F(LogTest, PruningKeepsTheNewestFilesOfThisLogWithTheOneOfThisRun) {
+  const std::vector<std::string> old = WriteOldLogFiles(35);
+  const std::vector<std::string> others = {"Other_12_04(06_28_31)_1.log", "NetCheck_notes.log",
+                                           "NetCheck_12_04(06_28_31)_5124.txt"};
+  for (const std::string& name : others) WriteLogFile(name, 1000000000);  // older than all
+  mkdir("log/NetCheck_01_01(00_00_00)_1.log", 0755);
+
+  // No file is open yet: the 29 newest stay, beside the file of this run
+  // that the removal's line opens.
+  EXPECT_EQ(6, log_.PruneFiles(30));
+  std::vector<std::string> expected(old.begin() + 6, old.end());
+  expected.insert(expected.end(), others.begin(), others.end());
+  expected.push_back("NetCheck_01_01(00_00_00)_1.log");
+  expected.push_back("NetCheck_12_04(06_28_31)_5124.log");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, LogFiles());
+  EXPECT_EQ("[12/04/26 06:28:31] [WL_INFO] [M_Kernel]日志文件超过30个，已删除最旧的6个\r\n",
+            ReadTestFile("log/NetCheck_12_04(06_28_31)_5124.log"));
+
+  // The open file counts among the kept ones, however old it looks.
+  struct utimbuf times = {1, 1};
+  ASSERT_EQ(0, utime("log/NetCheck_12_04(06_28_31)_5124.log", &times));
+  EXPECT_EQ(20, log_.PruneFiles(10));
+  EXPECT_TRUE(TestFileExists("log/NetCheck_12_04(06_28_31)_5124.log"));
+  EXPECT_TRUE(TestFileExists("log/" + old.back()));
+  EXPECT_FALSE(TestFileExists("log/" + old[old.size() - 10]));
+  EXPECT_EQ(10u + others.size() + 1, LogFiles().size());
+}
+
+TEST_F(LogTest, PruningLeavesAFolderWithinTheBoundAsItIs) {
+  WriteOldLogFiles(29);
+  EXPECT_EQ(0, log_.PruneFiles(30));
+  EXPECT_EQ(29u, LogFiles().size());
+  std::system("rm -rf log");
+  EXPECT_EQ(0, log_.PruneFiles(30));
 }
 
 }  // namespace
