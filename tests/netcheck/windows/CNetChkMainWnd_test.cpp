@@ -168,6 +168,29 @@ TEST_F(MainWndTest, ProgressValueNeverAboveTheTotal) {
   EXPECT_EQ(rcBar.right, rcFilled.right);  // a full bar
 }
 
+// The end of a run fills the bar whatever figures come with it: a
+// one-command list ends as 0 of 0, and a list with nothing to do is done.
+TEST_F(MainWndTest, AFinishedRunOrNothingToDoShowsAFullBar) {
+  struct Case {
+    int nCurrent, nTotal;
+    NetChkProgressState eState;
+  };
+  const Case kCases[] = {{0, 0, kProgressFinished},
+                         {2, 2, kProgressFinished},
+                         {1, 3, kProgressFinished},
+                         {0, 0, kProgressRunning}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.nCurrent) + "/" + std::to_string(c.nTotal) + " state " +
+                 std::to_string(c.eState));
+    m_pWnd->SetProgress(0, 5, kProgressRunning);
+    m_pWnd->SetProgress(c.nCurrent, c.nTotal, c.eState);
+    const OrbGui::OrbRect rcFilled = Progress()->GetFilledRect();
+    EXPECT_FALSE(rcFilled.IsEmpty());
+    EXPECT_EQ(Progress()->GetRect().right, rcFilled.right);
+    EXPECT_EQ(c.eState, m_pWnd->GetState());
+  }
+}
+
 TEST_F(MainWndTest, ContentsAndTheirTips) {
   m_pWnd->SetContents("良好", "低 31毫秒", "低 0%", "丢包 0%#r延迟 31毫秒", "", "low");
   EXPECT_EQ("良好", TextOf("ResultContWnd"));
