@@ -5,7 +5,7 @@ the mouse and the keyboard where the compiled layouts put the controls.
     report_form_e2e.py <build dir> <case>
 
 Cases: accepted, unknown_account, within_ten_minutes, no_answer, quit_button,
-clipboard.
+clipboard, wobbly_click_and_shield.
 """
 
 import glob
@@ -270,6 +270,48 @@ def case_clipboard(session):
     check(reports(session) == [("koru_player", PASTED)], "the stand-in received %r" % reports(session))
 
 
+def press_move_release(session, start, moves, pause=0.05):
+    """A left press at start (screen pixels), the mouse moved with the button
+    held through the points of moves, and the release at the last of them."""
+    run(["xdotool", "mousemove", "--sync", str(start[0]), str(start[1])], env=session.env())
+    time.sleep(0.15)
+    run(["xdotool", "mousedown", "1"], env=session.env())
+    time.sleep(pause)
+    for x, y in moves:
+        run(["xdotool", "mousemove", "--sync", str(x), str(y)], env=session.env())
+        time.sleep(pause)
+    run(["xdotool", "mouseup", "1"], env=session.env())
+    time.sleep(0.3)
+
+
+def case_wobbly_click_and_shield(session):
+    """A click on the upload button by a hand that moves 2 pixels opens the
+    form; the shield the form puts up stays when dragged, and the main
+    window's buttons behind it take no click."""
+    session.start_tool()
+    session.wait_log(RUN_DONE, timeout=120)
+    time.sleep(1.0)
+    x, y = session.screen_rect(MAIN, "UploadRptBtn").centre()
+    press_move_release(session, (x, y), [(x + 1, y + 1), (x + 2, y + 2)])
+    time.sleep(0.5)
+    check(main_window_shielded(session, shot(session, "wobbly_click.png")),
+          "a press on the upload button moved 2 pixels before its release opened no form")
+    ox, oy = session.origin
+    press_move_release(session, (ox + 20, oy + 500),
+                       [(ox + 20 + 30 * i, oy + 500 - 20 * i) for i in range(1, 11)])
+    check(main_window_shielded(session, shot(session, "shield_dragged.png")),
+          "the shield was dragged off the main window")
+    rechecks = session.log_text().count("玩家重新检测了！！")
+    session.click(MAIN, "RechkBtn")
+    session.click(MAIN, "CloseBtn")
+    time.sleep(1.0)
+    check(session.log_text().count("玩家重新检测了！！") == rechecks,
+          "the check-again button behind the shield started a check")
+    check(session.tool.poll() is None, "the close button behind the shield ended the tool")
+    check(main_window_shielded(session, shot(session, "behind_shield.png")),
+          "the form went away on clicks behind its shield")
+
+
 CASES = {
     "accepted": case_accepted,
     "unknown_account": case_unknown_account,
@@ -277,6 +319,7 @@ CASES = {
     "no_answer": case_no_answer,
     "quit_button": case_quit_button,
     "clipboard": case_clipboard,
+    "wobbly_click_and_shield": case_wobbly_click_and_shield,
 }
 
 

@@ -24,8 +24,10 @@ class RecordingViews : public INetChk_CommitFormView, public INetChk_MsgBoxView 
   void SetFormState(bool bUnlocked) override {
     m_vecCalls.push_back(bUnlocked ? "unlock" : "lock");
   }
-  void ShowMsg(const std::string& strText) override {
-    m_vecCalls.push_back("msg:" + strText);
+  // A message in the warning look is recorded as "warn:", one in the
+  // information look as "msg:".
+  void ShowMsg(const std::string& strText, Look eLook) override {
+    m_vecCalls.push_back((eLook == Look::kWarning ? "warn:" : "msg:") + strText);
     m_vecMessages.push_back(strText);
   }
 

@@ -2,7 +2,10 @@
 
 #include "KE_GUI/controls/CDecorateWnd.h"
 #include "KE_GUI/core/COrbDraw.h"
+#include "KE_GUI/core/COrbGUIManager.h"
 #include "KE_GUI/core/COrbRootWnd.h"
+#include "KE_GUI/layout/COrbLayoutStore.h"
+#include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "netcheck/app/CNetChk_DetailInfo.h"
 #include "netcheck/app/CNetChk_MainWindow.h"
@@ -45,15 +48,26 @@ bool CNetChk_Global::Init(platform::WindowHandle hWnd, int nWidth, int nHeight) 
   // The list may come from a slow server; a close asked for meanwhile ends
   // the download instead of waiting for it.
   m_CommandMgr.SetStopRequest(&CNetChk_MainWindow::IsCloseRequested);
-  if (!m_CommandMgr.Init()) return false;
-  if (!CreateRenderer(hWnd, nWidth, nHeight)) return false;
+  if (!m_CommandMgr.Init()) {
+    m_eInitFailure = InitFailure::kCheckEngine;
+    return false;
+  }
+  if (!CreateRenderer(hWnd, nWidth, nHeight)) {
+    m_eInitFailure = InitFailure::kRenderer;
+    return false;
+  }
   m_pImeHandler = new CImehandler();
   m_pGuiRoot = new OrbGui::COrbRootWnd();
   m_pGuiRoot->CreateRoot(m_pImeHandler, {0, 0, nWidth, nHeight}, kRootLayoutFile);
   CreateTipWindows();
   // The frame types every decoration window of the tool's layouts shares.
   OrbGui::CDecorateWnd::InitTemplates();
-  CreateToolForms(&CreateMainCheckWindow(nWidth, nHeight));
+  const CNetChkMainWnd& mainWnd = CreateMainCheckWindow(nWidth, nHeight);
+  CreateToolForms(&mainWnd);
+  if (!GuiFilesUsable(mainWnd)) {
+    m_eInitFailure = InitFailure::kDamagedGuiFiles;
+    return false;
+  }
   m_UploadMgr.SetReportFileName(m_CommandMgr.GetTargetFileName());
   m_nActivityState = kChecking;
   return true;
@@ -89,6 +103,33 @@ CNetChkMainWnd& CNetChk_Global::CreateMainCheckWindow(int nWidth, int nHeight) {
   mainWnd.ShowWnd(true);
   m_CommandMgr.SetCheckView(&mainWnd);
   return mainWnd;
+}
+
+// Without a layout index at all the tool has no windows to show and the run
+// goes on unseen, as on a machine without the interface folder. An index,
+// a layout or a font file that is there but cannot be used is a damaged
+// installation: the window would stay grey or show no text.
+bool CNetChk_Global::GuiFilesUsable(const OrbGui::COrbWnd& mainWnd) const {
+  OrbGui::COrbGUIManager* pManager = m_pGuiRoot ? m_pGuiRoot->GetManager() : nullptr;
+  const OrbGui::COrbLayoutStore* pLayouts = pManager ? pManager->GetLayoutStore() : nullptr;
+  if (!pLayouts || pLayouts->GetIndexState() == OrbGui::COrbLayoutStore::INDEX_MISSING) return true;
+  if (pLayouts->GetIndexState() != OrbGui::COrbLayoutStore::INDEX_TAKEN) {
+    Log(WL_ERROR, M_Logic, "%s 界面布局索引 %s 已损坏", "CNetChk_Global::Init", kRootLayoutFile);
+    return false;
+  }
+  const OrbGui::COrbWnd* windows[] = {&mainWnd, m_pCommitWnd.get(), m_pMsgBox.get(),
+                                      m_pGuiTipWnd.get(), m_pGuiBindWnd.get()};
+  for (const OrbGui::COrbWnd* pWnd : windows) {
+    if (!pWnd || !pWnd->IsCreated()) {
+      Log(WL_ERROR, M_Logic, "%s 界面布局文件已损坏，无法创建窗口", "CNetChk_Global::Init");
+      return false;
+    }
+  }
+  if (!pManager->HasAllFontFaces()) {
+    Log(WL_ERROR, M_Logic, "%s 界面字体文件已损坏", "CNetChk_Global::Init");
+    return false;
+  }
+  return true;
 }
 
 // The drawing device on the window and the 2D view over the client area.

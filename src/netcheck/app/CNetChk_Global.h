@@ -34,10 +34,16 @@ class CNetChk_Global : public INetChkActivity, public INetChkToolHost {
   explicit CNetChk_Global(CNetChk_Config& config);
   virtual ~CNetChk_Global();
 
+  // Why Init failed.
+  enum class InitFailure { kNone, kCheckEngine, kRenderer, kDamagedGuiFiles };
+
   // Builds everything inside the window: frame rate, resource tables, the
   // check engine's command list, the drawing device and the GUI root; sets
-  // the activity state to checking.
+  // the activity state to checking. Fails with kDamagedGuiFiles when the
+  // layout index, a layout or a font file is there but cannot be used: the
+  // windows would stay blank while the check ran unseen.
   bool Init(platform::WindowHandle hWnd, int nWidth, int nHeight);
+  InitFailure GetInitFailure() const { return m_eInitFailure; }
   // Starts a check run at the given command.
   void Start(int nStep) override;
   // One frame: ticks the check engine or the uploader by the activity state,
@@ -80,6 +86,8 @@ class CNetChk_Global : public INetChkActivity, public INetChkToolHost {
   void ReleaseToolWindows();
   // The main check window, sized and shown, as the check engine's view.
   CNetChkMainWnd& CreateMainCheckWindow(int nWidth, int nHeight);
+  // Whether the windows could be built from their layouts and fonts.
+  bool GuiFilesUsable(const OrbGui::COrbWnd& mainWnd) const;
 
   CNetChk_Config& m_Config;
   platform::WindowHandle m_hWnd = nullptr;
@@ -101,6 +109,7 @@ class CNetChk_Global : public INetChkActivity, public INetChkToolHost {
   // video system.
   CKERenderer_RenderSystem* m_pRenderSystem = nullptr;
   int m_nActivityState = -1;  // unset until Init
+  InitFailure m_eInitFailure = InitFailure::kNone;
 };
 
 extern CNetChk_Global g_NetChkGlobal;

@@ -1,5 +1,7 @@
 #include "netcheck/app/CNetChk_Startup.h"
 
+#include <string>
+
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/app/CNetChk_DetailInfo.h"
@@ -16,6 +18,30 @@
 #include "platform/socket.h"
 #include "platform/transfer_preload.h"
 #include "platform/window.h"
+
+namespace {
+
+// The text of the box for damaged interface files: the string table's, or
+// this one when the table is what is damaged.
+const char kDamagedGuiFilesKey[] = "Ntc_Err_GuiFilesDamaged";
+const char kDamagedGuiFilesText[] =
+    "网络检测助手的界面文件已损坏，无法显示检测窗口。请重新安装游戏客户端后再运行本工具。";
+
+// The windows cannot be drawn: the player is told to reinstall, and the tool
+// ends as a closed window ends it, without starting a check nobody would see.
+int EndForDamagedGuiFiles() {
+  std::string strText = g_NetChkGlobal.GetResources().GetMessage(kDamagedGuiFilesKey);
+  if (strText.empty()) strText = kDamagedGuiFilesText;
+  Log(WL_ERROR, M_Logic, "Init KORUNetcheck：界面文件已损坏，不开始检测，工具退出");
+  NetChk_ShowErrorBox(strText.c_str());
+  g_NetChkGlobal.DestroyProgramWindow();
+  const int nExitCode = CNetChk_MainLoop::Run();
+  g_NetChkGlobal.Shutdown();
+  platform::WSACleanup();
+  return nExitCode;
+}
+
+}  // namespace
 
 int CNetChk_Startup::Run(int argc, char** argvGbk) {
   if (!CNetChk_SingleInstance::Check()) return 0;
@@ -58,7 +84,10 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   Log(WL_MUST, M_Logic, "Init KORUNetcheck：开始执行应用程序初始化---");
   if (!CNetChk_MainWindow::Create(platform::SW_SHOWDEFAULT)) {
     // A start-up cut short by a close request is no error to show.
-    if (!CNetChk_MainWindow::IsCloseRequested()) NetChk_ShowErrorBox("程序初始化出错！");
+    if (CNetChk_MainWindow::IsCloseRequested()) return 0;
+    if (g_NetChkGlobal.GetInitFailure() == CNetChk_Global::InitFailure::kDamagedGuiFiles)
+      return EndForDamagedGuiFiles();
+    NetChk_ShowErrorBox("程序初始化出错！");
     return 0;
   }
   Log(WL_MUST, M_Logic, "Init KORUNetcheck：应用程序初始化结束---");

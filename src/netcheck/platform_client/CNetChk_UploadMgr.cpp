@@ -260,6 +260,11 @@ bool CNetChk_UploadMgr::FormVisible() const { return m_pFormView && m_pFormView-
 
 void CNetChk_UploadMgr::ShowResult() {
   std::string strText;
+  // Only an accepted report is good news; every other outcome asks the
+  // player to do something and shows as a warning.
+  const INetChk_MsgBoxView::Look eLook = m_nResult == kAccepted
+                                             ? INetChk_MsgBoxView::Look::kInformation
+                                             : INetChk_MsgBoxView::Look::kWarning;
   switch (m_nResult) {
     case kAccepted:
       if (FormVisible()) m_pFormView->HideForm();
@@ -278,7 +283,7 @@ void CNetChk_UploadMgr::ShowResult() {
       strText = CNetChk_MessageFormat::Format(Message("Ntc_Uploade_Failed"), m_strReportFile.c_str());
       break;
   }
-  if (m_pMsgBoxView) m_pMsgBoxView->ShowMsg(strText);
+  if (m_pMsgBoxView) m_pMsgBoxView->ShowMsg(strText, eLook);
 }
 
 void CNetChk_UploadMgr::Stop() {

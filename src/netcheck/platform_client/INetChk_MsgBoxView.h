@@ -8,6 +8,11 @@ class INetChk_MsgBoxView {
  public:
   virtual ~INetChk_MsgBoxView() = default;
 
-  // Shows the box with a GBK text.
-  virtual void ShowMsg(const std::string& strText) = 0;
+  // How the box looks: an information mark for what went well, a warning
+  // mark for what did not, so a failure does not look like a success.
+  enum class Look { kInformation, kWarning };
+
+  // Shows the box with a GBK text in the given look.
+  virtual void ShowMsg(const std::string& strText, Look eLook) = 0;
+  void ShowMsg(const std::string& strText) { ShowMsg(strText, Look::kInformation); }
 };

@@ -136,6 +136,10 @@ void CNetChkMainWnd::OnUpdate() {
 // figures come in.
 void CNetChkMainWnd::SetProgress(int nCurrent, int nTotal, NetChkProgressState eState) {
   if (m_pCheckingProgress) {
+    // A finished run, and a run with nothing to do (0 of 0), read as full:
+    // the engine reports the end as the last step's number out of itself,
+    // which is 0 of 0 for a one-command list.
+    if (eState == kProgressFinished || nTotal <= 0) nCurrent = nTotal = std::max(nTotal, 1);
     m_pCheckingProgress->SetRange(static_cast<float>(nTotal));
     m_pCheckingProgress->SetPos(static_cast<float>(std::min(nCurrent, nTotal)));
   }

@@ -18,10 +18,18 @@ namespace {
 // text window's style as a number.
 constexpr uint32_t kTextStyleAddition = 0x20000FF0u;
 
-constexpr std::array<const char*, CNetChkNineGrid::kPieceCount> kFrameKeys = {
+using FrameKeys = std::array<const char*, CNetChkNineGrid::kPieceCount>;
+
+constexpr FrameKeys kFrameKeys = {
     "PIC_STR_MsgBox_LT", "PIC_STR_MsgBox_T",  "PIC_STR_MsgBox_RT",
     "PIC_STR_MsgBox_L",  "PIC_STR_MsgBox_M",  "PIC_STR_MsgBox_R",
     "PIC_STR_MsgBox_LB", "PIC_STR_MsgBox_B",  "PIC_STR_MsgBox_RB"};
+
+// The frame of a failure: the same shape with a warning mark and strip.
+constexpr FrameKeys kWarningFrameKeys = {
+    "PIC_STR_MsgBoxWarn_LT", "PIC_STR_MsgBoxWarn_T",  "PIC_STR_MsgBoxWarn_RT",
+    "PIC_STR_MsgBoxWarn_L",  "PIC_STR_MsgBoxWarn_M",  "PIC_STR_MsgBoxWarn_R",
+    "PIC_STR_MsgBoxWarn_LB", "PIC_STR_MsgBoxWarn_B",  "PIC_STR_MsgBoxWarn_RB"};
 
 // Corners 56 x 56, edges 4 pixels, the bottom row 26 pixels high.
 const CNetChkNineGrid::SourceRects kFrameSources = {{{0, 0, 56, 56},
@@ -43,9 +51,14 @@ CNetChkMsgBox::CNetChkMsgBox(INetChkToolHost& host, COrbWnd& root, const COrbWnd
     CNetChk_CtrlFontApplier(host.GetResources()).InitCtrlFonts(*this, true);
   }
   SetLayer(kLayer);
-  BuildFrame();
+  BuildFrame(Look::kInformation);
   m_pTextWnd = dynamic_cast<COrbRichWnd*>(FindChild("test_rh2"));
-  if (m_pTextWnd) m_pTextWnd->SetStyle(m_pTextWnd->GetStyle() + kTextStyleAddition);
+  if (m_pTextWnd) {
+    m_pTextWnd->SetStyle(m_pTextWnd->GetStyle() + kTextStyleAddition);
+    // A short message that wraps would otherwise leave a character or two
+    // alone on its last line.
+    m_pTextWnd->SetBalancedLines(true);
+  }
   m_pShield = FindChild("SheildWnd");
   m_pQuitBtn = FindChild("testbt");
   m_pOkBtn = FindChild("testbt2");
@@ -54,10 +67,17 @@ CNetChkMsgBox::CNetChkMsgBox(INetChkToolHost& host, COrbWnd& root, const COrbWnd
 
 CNetChkMsgBox::~CNetChkMsgBox() = default;
 
-void CNetChkMsgBox::BuildFrame() {
+void CNetChkMsgBox::BuildFrame(Look eLook) {
+  m_eLook = eLook;
   m_rcFrame = kFrameSources;
+  const CNetChk_UtilResMgr& resources = m_Host.GetResources();
+  FrameKeys keys = kFrameKeys;
+  if (eLook == Look::kWarning) {
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (!resources.GetMessage(kWarningFrameKeys[i]).empty()) keys[i] = kWarningFrameKeys[i];
+  }
   if (OrbGui::CImageSet* pSet = GetImageSet({1, OrbGui::IMG_NORMAL}))
-    CNetChkNineGrid::Fill(*pSet, m_Host, kFrameKeys, m_rcFrame);
+    CNetChkNineGrid::Fill(*pSet, m_Host, keys, m_rcFrame);
 }
 
 void CNetChkMsgBox::CentreOnRoot() {
@@ -71,7 +91,8 @@ void CNetChkMsgBox::CentreOnRoot() {
   SetWndRect({nLeft, nTop, nLeft + nWidth, nTop + nHeight}, false);
 }
 
-void CNetChkMsgBox::ShowMsg(const std::string& strText) {
+void CNetChkMsgBox::ShowMsg(const std::string& strText, Look eLook) {
+  if (eLook != m_eLook) BuildFrame(eLook);
   if (m_pTextWnd) m_pTextWnd->SetText(strText.c_str());
   CentreOnRoot();
   if (m_pTextWnd) m_pTextWnd->Relayout();

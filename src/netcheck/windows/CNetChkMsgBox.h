@@ -34,13 +34,18 @@ class CNetChkMsgBox : public OrbGui::COrbWnd, public INetChk_MsgBoxView {
                     intptr_t lParam) override;
   bool CanMove(const OrbGui::OrbPoint& ptDelta) override { return false; }
 
-  // Shows the box with a GBK text (rich text markup).
-  virtual void ShowMsg(const std::string& strText) override;
+  // Shows the box with a GBK text (rich text markup), its lines balanced,
+  // in a frame with the look's mark.
+  using INetChk_MsgBoxView::ShowMsg;
+  void ShowMsg(const std::string& strText, Look eLook) override;
+  Look GetLook() const { return m_eLook; }
 
   OrbGui::COrbRichWnd* GetTextWnd() const { return m_pTextWnd; }
 
  private:
-  void BuildFrame();
+  // Fills the frame's pieces with the pictures of a look; a look whose
+  // pictures the string table lacks takes those of the information look.
+  void BuildFrame(Look eLook);
   void CentreOnRoot();
   void OpenLink(uintptr_t wParam);
 
@@ -49,6 +54,7 @@ class CNetChkMsgBox : public OrbGui::COrbWnd, public INetChk_MsgBoxView {
   INetChk_CommitFormView* m_pForm;
   OrbGui::COrbRichWnd* m_pTextWnd = nullptr;
   CNetChkNineGrid::SourceRects m_rcFrame{};
+  Look m_eLook = Look::kInformation;
   OrbGui::COrbWnd* m_pShield = nullptr;
   CNetChkShield m_ShieldPicture;
   OrbGui::COrbWnd* m_pQuitBtn = nullptr;    // testbt: ends the program

@@ -11,10 +11,12 @@
 #include <utime.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "netcheck/check/CNetChk_CryptContainer.h"
@@ -75,7 +77,7 @@ class ClientFolder {
       const int out = open("/dev/null", O_WRONLY);
       dup2(err, 2);
       dup2(out, 1);
-      setenv("KORU_MSGBOX_ANSWER", "ok", 1);
+      setenv("KORU_MSGBOX_ANSWER", answer_.c_str(), 1);
       setenv("SDL_VIDEODRIVER", "dummy", 1);
       if (!extraPath.empty()) {
         const char* path = getenv("PATH");
@@ -138,10 +140,13 @@ class ClientFolder {
   }
 
   const fs::path& Dir() const { return dir_; }
+  // The button every box of the tool is answered with (ok by default).
+  void SetBoxAnswer(const std::string& answer) { answer_ = answer; }
 
  private:
   TempFolder folder_;
   fs::path dir_;
+  std::string answer_ = "ok";
 };
 
 // Renamed copies keep these tests clear of the single-instance guard, which
@@ -270,6 +275,69 @@ TEST_F(KORUNetcheckTest, RunsHeadlessAndASignalClosesItNormally) {
       ASSERT_NE(std::string::npos, found) << platform::GbkToUtf8(line);
       at = found;
     }
+  }
+}
+
+// Bytes no tool file holds: a fixed generator, so a case is the same each run.
+std::string RandomBytes(size_t uSize, uint32_t uSeed) {
+  std::string bytes(uSize, '\0');
+  for (char& c : bytes) {
+    uSeed ^= uSeed << 13;
+    uSeed ^= uSeed >> 17;
+    uSeed ^= uSeed << 5;
+    c = static_cast<char>(uSeed >> 24);
+  }
+  return bytes;
+}
+
+// Damaged interface files (a layout index, a layout or a font that is there
+// but cannot be used) would leave a blank window while the check ran unseen:
+// the tool says so in its box and ends by its quit path without a check.
+TEST_F(KORUNetcheckTest, DamagedInterfaceFilesShowTheBoxAndStartNoCheck) {
+  const fs::path assembled = fs::path(KORU_BINARY_DIR) / "client" / "data";
+  if (!fs::exists(assembled / "interface" / "netchkroot.auf"))
+    GTEST_SKIP() << "no assembled client folder (scripts/assemble-client)";
+  const std::string kTableText =
+      u8"网络检测助手的界面文件已损坏，无法显示检测窗口。请重新安装游戏客户端后再运行本工具。";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // under data/, written last
+    bool bEmptyStringTable;  // the built-in text stands in for the table's
+  };
+  const Case cases[] = {
+      {"random layout index", {{"interface/netchkroot.auf", RandomBytes(4096, 7)}}, false},
+      {"empty layout index", {{"interface/netchkroot.auf", ""}}, false},
+      {"random main window layout",
+       {{"interface/netchkroot.NetChkMainWnd.auc", RandomBytes(2048, 11)}}, false},
+      {"random fonts",
+       {{"resource/simhei.ttf", RandomBytes(65536, 13)}, {"resource/simkai.ttf", RandomBytes(65536, 17)}},
+       false},
+      {"random layout index and no texts", {{"interface/netchkroot.auf", RandomBytes(4096, 19)}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClientFolder client;
+    client.AddExecutable(kTestExe);
+    client.AddData(kGoodIni);
+    for (const char* szFolder : {"interface", "resource"})
+      fs::copy(assembled / szFolder, client.Dir() / "data" / szFolder,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (c.bEmptyStringTable) WriteAll(client.Dir() / "data/config/sys/NetChk_string_def.csv", "name,msg\n");
+    for (const auto& file : c.files) WriteAll(client.Dir() / "data" / file.first, file.second);
+    // A layout file cut short raises the layout reader's kernel box first;
+    // ignored, the tool goes on to tell the player.
+    client.SetBoxAnswer("ignore");
+    EXPECT_EQ(0, client.Run(kTestExe, kArgs));
+    SKIP_IF_GUARDED(client, "stderr.txt");
+    const std::string err = client.Stderr();
+    const std::string box = kBox + kTableText + "\n";
+    ASSERT_GE(err.size(), box.size()) << err;
+    EXPECT_EQ(box, err.substr(err.size() - box.size())) << err;
+    EXPECT_EQ(err.find("[KEKernal MessageBox]"), err.rfind("[KEKernal MessageBox]")) << err;
+    const std::string log = client.Log();
+    EXPECT_NE(std::string::npos, log.find("界面文件已损坏，不开始检测")) << platform::GbkToUtf8(log);
+    EXPECT_EQ(std::string::npos, log.find("Init KORUNetcheck：应用程序初始化结束---"));
+    EXPECT_FALSE(fs::exists(client.Dir() / "data" / "KORUNchk0.bat"));
   }
 }
 

@@ -67,7 +67,7 @@ class UploadMgrTest : public ::testing::Test {
     RunUpload();
     EXPECT_EQ(0, m_Seams.m_Config.m_byUploadDone);
     EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
-    EXPECT_EQ((std::vector<std::string>{"hide", "msg:" + FailedMessage()}), m_Views.m_vecCalls);
+    EXPECT_EQ((std::vector<std::string>{"hide", "warn:" + FailedMessage()}), m_Views.m_vecCalls);
     const std::string strLog = m_Folder.LogText();
     EXPECT_NE(std::string::npos, strLog.find(szWorkerLine)) << strLog;
     EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Logic]上传失败")) << strLog;
@@ -121,16 +121,16 @@ TEST_F(UploadMgrTest, RepliesMapToResults) {
     const char* szLogLine;
   } cases[] = {
       {"HTTP/1.1 200 OK\r\n\r\n{ret=-3}", CNetChk_UploadMgr::kRepeatedIn10Min,
-       {"hide", "msg:十分钟内已上报，编号0"}, "10分钟内重复登陆!"},
-      {"{ret=-2}", CNetChk_UploadMgr::kUnknownAccount, {"unlock", "msg:账号不存在%d"},
+       {"hide", "warn:十分钟内已上报，编号0"}, "10分钟内重复登陆!"},
+      {"{ret=-2}", CNetChk_UploadMgr::kUnknownAccount, {"unlock", "warn:账号不存在%d"},
        "账号不存在!"},
-      {"{ret=-1}", CNetChk_UploadMgr::kFailed, {"hide", "msg:" + FailedMessage()},
+      {"{ret=-1}", CNetChk_UploadMgr::kFailed, {"hide", "warn:" + FailedMessage()},
        "服务器不存在!"},
       {"{ret=abc}", CNetChk_UploadMgr::kAccepted, {"hide", "msg:上报成功，编号0"},
        "得到返回数据中ret= 0"},
-      {"} before {ret=5}", CNetChk_UploadMgr::kFailed, {"hide", "msg:" + FailedMessage()},
+      {"} before {ret=5}", CNetChk_UploadMgr::kFailed, {"hide", "warn:" + FailedMessage()},
        "解析返回数据失败，没有找到{ret=xxx}！"},
-      {"", CNetChk_UploadMgr::kFailed, {"hide", "msg:" + FailedMessage()},
+      {"", CNetChk_UploadMgr::kFailed, {"hide", "warn:" + FailedMessage()},
        "解析返回数据失败，没有找到{ret=xxx}！"},
   };
   for (const auto& c : cases) {
@@ -165,7 +165,7 @@ TEST_F(UploadMgrTest, HiddenFormIsLeftAlone) {
   RunUpload();
   Answer("{ret=1}");
   RunUpload();
-  EXPECT_EQ((std::vector<std::string>{"msg:账号不存在%d", "msg:上报成功，编号1"}),
+  EXPECT_EQ((std::vector<std::string>{"warn:账号不存在%d", "msg:上报成功，编号1"}),
             m_Views.m_vecCalls);
 }
 
@@ -268,7 +268,7 @@ TEST_F(UploadMgrTest, TimeLimitIsCountedOnTheFrameClock) {
   EXPECT_FALSE(m_Mgr.IsRunning());
   EXPECT_EQ(INetChkActivity::kIdle, m_Seams.m_Activity.m_eState);
   EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
-  EXPECT_EQ((std::vector<std::string>{"hide", "msg:" + FailedMessage()}), m_Views.m_vecCalls);
+  EXPECT_EQ((std::vector<std::string>{"hide", "warn:" + FailedMessage()}), m_Views.m_vecCalls);
   EXPECT_NE(std::string::npos,
             m_Folder.LogText().find("[WL_ERROR] [M_Logic]上传时间太长，超过了上限，将终止。"));
 }

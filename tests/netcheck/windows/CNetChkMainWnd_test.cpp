@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KE_GUI/controls/COrbButton.h"
@@ -168,6 +169,29 @@ TEST_F(MainWndTest, ProgressValueNeverAboveTheTotal) {
   EXPECT_EQ(rcBar.right, rcFilled.right);  // a full bar
 }
 
+// The end of a run fills the bar whatever figures come with it: a
+// one-command list ends as 0 of 0, and a list with nothing to do is done.
+TEST_F(MainWndTest, AFinishedRunOrNothingToDoShowsAFullBar) {
+  struct Case {
+    int nCurrent, nTotal;
+    NetChkProgressState eState;
+  };
+  const Case kCases[] = {{0, 0, kProgressFinished},
+                         {2, 2, kProgressFinished},
+                         {1, 3, kProgressFinished},
+                         {0, 0, kProgressRunning}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.nCurrent) + "/" + std::to_string(c.nTotal) + " state " +
+                 std::to_string(c.eState));
+    m_pWnd->SetProgress(0, 5, kProgressRunning);
+    m_pWnd->SetProgress(c.nCurrent, c.nTotal, c.eState);
+    const OrbGui::OrbRect rcFilled = Progress()->GetFilledRect();
+    EXPECT_FALSE(rcFilled.IsEmpty());
+    EXPECT_EQ(Progress()->GetRect().right, rcFilled.right);
+    EXPECT_EQ(c.eState, m_pWnd->GetState());
+  }
+}
+
 TEST_F(MainWndTest, ContentsAndTheirTips) {
   m_pWnd->SetContents("良好", "低 31毫秒", "低 0%", "丢包 0%#r延迟 31毫秒", "", "low");
   EXPECT_EQ("良好", TextOf("ResultContWnd"));
@@ -271,6 +295,56 @@ TEST_F(MainWndTest, RecheckEmptiesTheVerdictAndStartsAtTheFirstCommand) {
   EXPECT_TRUE(LogHas("[WL_WARNING] [M_Logic]玩家重新检测了！！"));
   EXPECT_EQ("", TextOf("CheckResultWnd"));
   EXPECT_EQ("", TextOf("RepairSuggestWnd"));
+}
+
+// Nothing in the main window is meant to be dragged: a drag on a button, a
+// title, a pane or a text leaves every child where the layout put it.
+TEST_F(MainWndTest, DragsMoveNothingInTheWindow) {
+  m_pWnd->EnableUpload(true);
+  m_pWnd->SetContents("良好", "低 31毫秒", "低 0%", "", "", "");
+  m_pWnd->ShowAdvice(kResultGood);
+  std::vector<std::pair<COrbWnd*, OrbGui::OrbRect>> vecPlaces;
+  for (COrbWnd* c = m_pWnd->GetFirstChild(); c; c = c->GetNextSibling())
+    vecPlaces.emplace_back(c, c->GetRect());
+  struct DragCase {
+    const char* szChild;
+    int dx, dy;
+  };
+  const DragCase kDrags[] = {{"UploadRptBtn", 2, 2},      {"CloseBtn", -160, -120},
+                             {"TitleWnd", 0, 60},         {"ResultContWnd", 60, 60},
+                             {"CheckResultWnd", 30, -40}, {"CheckingProgress", 40, 0},
+                             {"BgLag", 50, 50}};
+  for (const DragCase& d : kDrags) {
+    SCOPED_TRACE(d.szChild);
+    COrbWnd* pChild = Child(d.szChild);
+    ASSERT_NE(nullptr, pChild);
+    const OrbGui::OrbRect rc = pChild->GetRect();
+    PressMoveRelease(rc.left + rc.Width() / 2, rc.top + rc.Height() / 2, d.dx, d.dy);
+    Frame();
+    for (const auto& place : vecPlaces)
+      EXPECT_EQ(place.second, place.first->GetRect()) << place.first->GetName();
+  }
+  EXPECT_EQ((OrbGui::OrbRect{0, 0, 640, 520}), m_pWnd->GetRect());
+}
+
+// A click that starts and ends on a button is a click, however the mouse
+// wobbled in between.
+TEST_F(MainWndTest, AWobblingClickOnTheUploadButtonOpensTheReportWindow) {
+  m_pWnd->EnableUpload(true);
+  const OrbGui::OrbRect rc = Child("UploadRptBtn")->GetRect();
+  const int x = rc.left + rc.Width() / 2;
+  const int y = rc.top + rc.Height() / 2;
+  struct Wobble {
+    int dx, dy;
+  };
+  const Wobble kWobbles[] = {{2, 0}, {2, 2}, {-3, 1}, {rc.Width() / 2 - 2, 0}};
+  int nShows = 0;
+  for (const Wobble& w : kWobbles) {
+    SCOPED_TRACE(std::to_string(w.dx) + "," + std::to_string(w.dy));
+    PressMoveRelease(x, y, w.dx, w.dy);
+    EXPECT_EQ(++nShows, m_pHost->m_nReportWindowShows);
+    EXPECT_EQ(rc, Child("UploadRptBtn")->GetRect());
+  }
 }
 
 TEST_F(MainWndTest, UploadButtonOpensTheReportWindowOnlyWhenEnabled) {

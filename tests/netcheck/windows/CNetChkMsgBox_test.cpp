@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "KE_GUI/richtext/COrbRichWnd.h"
@@ -95,6 +96,66 @@ TEST_F(MsgBoxTest, FrameIsDrawnOnlyAroundAText) {
   ASSERT_EQ(expected.size(), m_pBox->m_vecQuads.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_TRUE(expected[i] == m_pBox->m_vecQuads[i]) << i;
+}
+
+// A failure is not dressed as a success: the warning look takes the frame
+// pictures with the warning mark, the information look those with the
+// information mark, and the box switches between them.
+TEST_F(MsgBoxTest, EachLookHasItsOwnFramePictures) {
+  using Look = INetChk_MsgBoxView::Look;
+  struct LookCase {
+    Look eLook;
+    const char* szTopLeft;
+    const char* szBottom;
+  };
+  const LookCase kCases[] = {
+      {Look::kWarning, "interface/netchk/msgbox_warn/lt.tga", "interface/netchk/msgbox_warn/b.tga"},
+      {Look::kInformation, "interface/netchk/msgbox/lt.tga", "interface/netchk/msgbox/b.tga"},
+      {Look::kWarning, "interface/netchk/msgbox_warn/lt.tga", "interface/netchk/msgbox_warn/b.tga"},
+  };
+  for (const LookCase& c : kCases) {
+    SCOPED_TRACE(c.szTopLeft);
+    m_pBox->ShowMsg("检测报告上传失败，请稍后重试。", c.eLook);
+    EXPECT_EQ(c.eLook, m_pBox->GetLook());
+    OrbGui::CImageSet* pSet = m_pBox->GetImageSet({1, OrbGui::IMG_NORMAL});
+    ASSERT_NE(nullptr, pSet);
+    ASSERT_EQ(9u, pSet->m_vecPieces.size());
+    EXPECT_EQ(c.szTopLeft, pSet->m_vecPieces[0].GetFile());
+    EXPECT_EQ(c.szBottom, pSet->m_vecPieces[7].GetFile());
+  }
+  // The box without a look is the information box.
+  m_pBox->ShowMsg("检测报告上传成功，编号为10001");
+  EXPECT_EQ(Look::kInformation, m_pBox->GetLook());
+}
+
+// A message that wraps is laid out in lines of about the same length rather
+// than leaving a character or two alone on its last line.
+TEST_F(MsgBoxTest, WrappedMessagesHaveBalancedLines) {
+  const char* const kTexts[] = {
+      "您输入的游戏账号不存在，请检查后重新输入。",
+      "检测报告上传成功，编号为10001，感谢您的反馈！",
+      "10分钟内只能上传一次检测报告，您上一次的报告编号为10001，请稍后再试。",
+  };
+  for (const char* szText : kTexts) {
+    SCOPED_TRACE(szText);
+    m_pBox->ShowMsg(szText);
+    Frame();
+    const auto& lines = m_pBox->GetTextWnd()->GetRichText().GetLayout().GetLines();
+    ASSERT_LE(2u, lines.size()) << "the text does not wrap in the box";
+    int nLongest = 0;
+    for (const auto& line : lines) nLongest = std::max(nLongest, line.nWidth);
+    EXPECT_GE(lines.back().nWidth * 2, nLongest) << "last line " << lines.back().nWidth;
+    // No more lines than the box's full width needs.
+    OrbGui::COrbRichWnd plain;
+    ASSERT_EQ(0, plain.Create("", 0, 0, 0, m_pBox->GetTextWnd()->GetWidth(),
+                              m_pBox->GetTextWnd()->GetHeight(), m_pRoot.get()));
+    plain.SetFontFace(m_pBox->GetTextWnd()->GetProperty().m_strFontName.c_str(),
+                      m_pBox->GetTextWnd()->GetProperty().m_nFontSize);
+    plain.SetStyle(m_pBox->GetTextWnd()->GetStyle());
+    plain.SetText(szText);
+    plain.Relayout();
+    EXPECT_EQ(plain.GetRichText().GetLayout().GetLines().size(), lines.size());
+  }
 }
 
 TEST_F(MsgBoxTest, QuitButtonEndsTheProgram) {

@@ -1,6 +1,7 @@
 #include "netcheck/windows/ToolWindowFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "KE_GUI/controls/COrbTickSource.h"
@@ -86,6 +87,17 @@ void ToolWindowTest::RightClick(int x, int y) {
 
 void ToolWindowTest::MoveMouse(int x, int y) {
   m_pRoot->MsgProc(platform::WM_MOUSEMOVE, 0, platform::MAKELPARAM(x, y));
+}
+
+void ToolWindowTest::PressMoveRelease(int x, int y, int dx, int dy, uint32_t uPauseMs) {
+  s_uControlsClockMs += uPauseMs;
+  m_pRoot->MsgProc(platform::WM_MOUSEMOVE, 0, platform::MAKELPARAM(x, y));
+  m_pRoot->MsgProc(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(x, y));
+  const int nSteps = std::max(std::abs(dx), std::abs(dy));
+  for (int i = 1; i <= nSteps; ++i)
+    m_pRoot->MsgProc(platform::WM_MOUSEMOVE, platform::MK_LBUTTON,
+                     platform::MAKELPARAM(x + dx * i / nSteps, y + dy * i / nSteps));
+  m_pRoot->MsgProc(platform::WM_LBUTTONUP, 0, platform::MAKELPARAM(x + dx, y + dy));
 }
 
 void ToolWindowTest::ClickOn(OrbGui::COrbWnd* pWnd, uint32_t uPauseMs) {

@@ -72,6 +72,10 @@ class ToolWindowTest : public ::testing::Test {
   void Click(int x, int y, uint32_t uPauseMs = kPlayerPauseMs);
   void RightClick(int x, int y);
   void MoveMouse(int x, int y);
+  // A press at (x, y), moves with the button held by one pixel at a time
+  // and the release at (x + dx, y + dy): a drag, or a click by a hand that
+  // wobbles.
+  void PressMoveRelease(int x, int y, int dx, int dy, uint32_t uPauseMs = kPlayerPauseMs);
   // Clicks the middle of a window.
   void ClickOn(OrbGui::COrbWnd* pWnd, uint32_t uPauseMs = kPlayerPauseMs);
   // A key press as the window procedure hands it over (key down, its

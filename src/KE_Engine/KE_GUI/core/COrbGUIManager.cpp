@@ -86,6 +86,12 @@ CFontSlot* COrbGUIManager::GetFontSlot(int nSlot) {
   return &m_Fonts[nSlot];
 }
 
+bool COrbGUIManager::HasAllFontFaces() const {
+  for (int i = FONT_SLOT_FIRST; i <= FONT_SLOT_LAST; ++i)
+    if (kFontSlots[i - 1].szFile && !m_Fonts[i].pFace) return false;
+  return true;
+}
+
 void COrbGUIManager::ReportMissingFace(int nSizeKey) {
   if (!m_setReportedSizes.insert(nSizeKey).second) return;
   Log(WL_WARNING, M_UI, "不支持该字号的FreeType字体:%d", nSizeKey);

@@ -134,6 +134,9 @@ class COrbGUIManager {
   bool GetUseFreeType() const { return m_bUseFreeType; }
   void SetUseFreeType(bool b) { m_bUseFreeType = b; }
   CFontSlot* GetFontSlot(int nSlot);
+  // Whether every slot that names a font file got its face: false when a
+  // font file is missing or not a font FreeType can open.
+  bool HasAllFontFaces() const;
   // Text of a size whose slot has no face: logged once per size key.
   void ReportMissingFace(int nSizeKey);
 

@@ -697,7 +697,7 @@ bool COrbWnd::IsType(uint32_t uType) { return uType == WT_ANY || m_Prop.m_uType 
 bool COrbWnd::IsActive() { return IsEnabled() && m_bAcceptInput; }
 void COrbWnd::OnLayoutLoaded() {}
 void COrbWnd::OnParentMoved(int, int) {}
-bool COrbWnd::CanMove(const OrbPoint&) { return true; }
+bool COrbWnd::CanMove(const OrbPoint&) { return IsMovable(); }
 void COrbWnd::OnMoved(int, int) {}
 void COrbWnd::OnShow(bool) {}
 void COrbWnd::OnHeld(int, int) {}

@@ -179,6 +179,9 @@ class COrbWnd {
   /* 74 */ virtual bool BubbleWheel(unsigned uMsg, uintptr_t wParam, intptr_t lParam);
   /* 75 */ virtual void OnLayoutLoaded();
   /* 76 */ virtual void OnParentMoved(int dx, int dy);
+  // Whether a drag may move the window by ptDelta: only a window marked
+  // movable (SetMovable) moves; a press that wobbles on any other window
+  // stays a press, and its release a click.
   /* 77 */ virtual bool CanMove(const OrbPoint& ptDelta);
   /* 78 */ virtual void OnMoved(int dx, int dy);
   /* 79 */ virtual void OnShow(bool bShow);
@@ -250,6 +253,8 @@ class COrbWnd {
   bool IsVisible() const;
   bool IsEnabled() const;
   bool IsCreated() const { return m_Prop.m_pManager != nullptr; }
+  void SetMovable(bool bMovable) { m_Prop.m_bMovable = bMovable ? 1 : 0; }
+  bool IsMovable() const { return m_Prop.m_bMovable != 0; }
   uint32_t GetStyle() const { return m_Prop.m_uStyle; }
   const std::string& GetName() const { return m_Prop.m_strName; }
   void SetName(const char* szName) { m_Prop.m_strName = szName ? szName : ""; }

@@ -41,6 +41,9 @@ struct CWndProperty {
   CFontSlot* m_pFont = nullptr;
   int m_nDragGrabX = 0;
   int m_nDragGrabY = 0;
+  // A drag may move the window (SetMovable). Off by default: a control that
+  // followed the mouse would leave its place in the layout.
+  uint8_t m_bMovable = 0;
   CImageSet m_ImageExtra;     // image set 0
   CImageSet m_ImageNormal;    // image set 2
   CImageSet m_ImageDisabled;  // image set 3

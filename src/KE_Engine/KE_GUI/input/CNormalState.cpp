@@ -27,12 +27,16 @@ void CNormalState::OnLButtonDown(unsigned uFlags, int x, int y) {
 }
 
 // A pixel of movement with the left button held over the pressed window
-// starts dragging it.
+// starts dragging it, when it is a window that drags: one that moves, or one
+// that drags its content (a scroll bar's thumb). On any other window the
+// press stays a press, so a hand that wobbles still clicks.
 void CNormalState::OnMouseMove(unsigned uFlags, int x, int y) {
   if (!(uFlags & platform::MK_LBUTTON)) return;
   COrbWnd* pPressed = m_pProc->GetPressed();
   if (!pPressed || pPressed != m_pProc->GetTarget() || !pPressed->IsEnabled()) return;
   if (std::abs(x - m_nPressX) < 1 && std::abs(y - m_nPressY) < 1) return;
+  const bool bDragsContent = (pPressed->GetStyle() & WS_ORB_SELF_DRAG) != 0;
+  if (!bDragsContent && !pPressed->CanMove({x - m_nPressX, y - m_nPressY})) return;
   if (IMouseEventHandler* pHandler = pPressed->GetNormalHandler()) pHandler->BeginDragging(*m_pProc);
 }
 

@@ -48,6 +48,7 @@ const char* IndexFailureText(ELayoutIndexResult eResult) {
 bool COrbLayoutStore::LoadLayoutIndex(const char* szIndexPath) {
   m_mapLayouts.clear();
   m_strIndexPath = szIndexPath ? szIndexPath : "";
+  m_eIndexState = INDEX_MISSING;
   if (m_strIndexPath.empty()) return false;
   std::vector<std::string> vecNames;
   CIndexJob job{&vecNames, LAYOUT_INDEX_DAMAGED};
@@ -59,9 +60,11 @@ bool COrbLayoutStore::LoadLayoutIndex(const char* szIndexPath) {
   if (job.m_eResult != LAYOUT_INDEX_OK) {
     Log(WL_ERROR, M_UI, "%s 布局索引无效（%s）：%s", "COrbGUIManager::LoadLayoutIndex",
         IndexFailureText(job.m_eResult), m_strIndexPath.c_str());
+    m_eIndexState = INDEX_REJECTED;
     return false;
   }
   for (std::string& strName : vecNames) m_mapLayouts[std::move(strName)];
+  m_eIndexState = INDEX_TAKEN;
   return true;
 }
 

@@ -13,6 +13,10 @@ namespace OrbGui {
 
 class COrbLayoutStore {
  public:
+  // What became of the index: a missing file and a damaged one differ for
+  // the program, which runs without windows in the first case only.
+  enum EIndexState { INDEX_NOT_READ, INDEX_MISSING, INDEX_REJECTED, INDEX_TAKEN };
+
   // Reads the index at szIndexPath (for example "interface/netchkroot.auf")
   // and makes an empty entry per name it lists. A missing or invalid index
   // (wrong magic or version, no names, damaged) leaves the store empty.
@@ -28,6 +32,8 @@ class COrbLayoutStore {
   // three characters, the name and ".auc".
   std::string LayoutPath(const std::string& strName) const;
 
+  EIndexState GetIndexState() const { return m_eIndexState; }
+
   bool Contains(const std::string& strName) const { return m_mapLayouts.count(strName) != 0; }
   size_t Size() const { return m_mapLayouts.size(); }
 
@@ -39,6 +45,7 @@ class COrbLayoutStore {
   };
 
   std::string m_strIndexPath;
+  EIndexState m_eIndexState = INDEX_NOT_READ;
   std::map<std::string, CSlot> m_mapLayouts;
 };
 

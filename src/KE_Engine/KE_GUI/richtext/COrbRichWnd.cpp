@@ -111,11 +111,33 @@ void COrbRichWnd::Relayout() {
   if (m_RichText.GetTextHeight() > prop.m_nHeight - 2 * MarginY() && nWidth > nBarWidth) {
     m_RichText.SetWidth(nWidth - nBarWidth);
     m_RichText.Relayout();
+  } else if (m_bBalancedLines) {
+    BalanceLines();
   }
   m_nLaidWidth = prop.m_nWidth;
   m_nLaidFontSize = FontSize();
   m_uLaidColour = prop.m_uTextColour[0];
   UpdateScrollBar();
+}
+
+// The number of lines only grows as the width shrinks, so the least width
+// that keeps it is found by halving the range.
+void COrbRichWnd::BalanceLines() {
+  const size_t uLines = m_RichText.GetLayout().GetLines().size();
+  if (uLines < 2) return;
+  int nLow = 1;
+  int nHigh = m_RichText.GetWidth();
+  while (nLow < nHigh) {
+    const int nMiddle = nLow + (nHigh - nLow) / 2;
+    m_RichText.SetWidth(nMiddle);
+    m_RichText.Relayout();
+    if (m_RichText.GetLayout().GetLines().size() <= uLines)
+      nHigh = nMiddle;
+    else
+      nLow = nMiddle + 1;
+  }
+  m_RichText.SetWidth(nHigh);
+  m_RichText.Relayout();
 }
 
 void COrbRichWnd::UpdateScrollBar() {

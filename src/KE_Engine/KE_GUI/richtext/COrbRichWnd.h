@@ -85,6 +85,10 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
   void SetSelectable(bool b) { m_bSelectable = b; }
   // A centred text narrower than the window is drawn, and hit, in its middle.
   void SetCentred(bool b) { m_bCentred = b; }
+  // A text with balanced lines that wraps is laid out in the least width
+  // that keeps its number of lines, so its last line is about as long as the
+  // others instead of a lone character.
+  void SetBalancedLines(bool b) { m_bBalancedLines = b; }
 
   COrbRichText& GetRichText() { return m_RichText; }
   COrbScrollBar& GetScrollBar() { return m_ScrollBar; }
@@ -113,6 +117,8 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
   int FontSize() const;
   // Lays out again when the width, the font or the default colour changed.
   void RelayoutIfStale();
+  // Narrows the laid-out text as far as its number of lines allows.
+  void BalanceLines();
   // The point of a click inside the text; false when outside it.
   OrbPoint ToTextPoint(int x, int y) const;
   void OnClick(int x, int y, uint32_t uEvent);
@@ -132,6 +138,7 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
   bool m_bAppendMode = false;
   bool m_bSelectable = false;
   bool m_bCentred = false;
+  bool m_bBalancedLines = false;
   bool m_bSelecting = false;
   COrbScrollBar m_ScrollBar;
   SRichHitRecord m_LastHit;

@@ -88,6 +88,7 @@ bool CTabFile::Load(const char* szFileName, char cSeparator, bool bAllowPack) {
     pNew->uSize = uRead;
   }
   splitter.Finish(pNew->uSize);
+  ReportFaults(pNew->cells.faults);
   UseData(std::move(pNew));
   return true;
 }
@@ -104,7 +105,19 @@ void CTabFile::LoadBytes(const char* pBytes, size_t uSize, char cSeparator) {
   auto pNew = std::make_unique<TabData>(uSize);
   if (uSize > 0) std::memcpy(pNew->pBuf, pBytes, uSize);
   CTabSplitter(pNew->pBuf, uSize, cSeparator, pNew->cells).Finish(uSize);
+  ReportFaults(pNew->cells.faults);
   UseData(std::move(pNew));
+}
+
+// A damaged table (a zero byte, quotes that do not pair) is reported once:
+// a log line naming the file with the number of bad spots, and the box of
+// the first check that failed. A file of random bytes holds thousands of
+// them, and a box for each would keep the player clicking for hours.
+void CTabFile::ReportFaults(const TabFaults& faults) const {
+  if (faults.uCount == 0) return;
+  Log(WL_ERROR, M_Common, "CTabFile::Load %s 格式错误%u处，第一处在第%zu字节(%s)，文件可能已损坏",
+      m_strFileName.c_str(), faults.uCount, faults.uFirstOffset, faults.szFirstExpression);
+  KEKernal_AssertFailed(faults.szFirstExpression, kSourceFile, faults.nFirstLine);
 }
 
 void CTabFile::UseData(std::unique_ptr<TabData> pNew) {

@@ -7,6 +7,10 @@
 // split; cells lose surrounding blanks (0x20) and their quotes, a doubled quote
 // inside quotes stands for one quote, a cell starting with "//" is a comment
 // and counts as empty; rows without any non-empty cell are dropped.
+//
+// A table with bad bytes (a zero byte inside it, quotes that do not pair) is
+// read as found and reported once, with one log line and one kernel box (the
+// first failed check's), however many bad spots it holds.
 #pragma once
 
 #include <cstddef>
@@ -64,6 +68,9 @@ class CTabFile {
     size_t uSize = 0;      // table bytes
     TabCells cells;
   };
+
+  // Tells of the bad spots a split met, once for the whole table.
+  void ReportFaults(const TabFaults& faults) const;
 
   // Makes a newly filled table the current one, in place of the previous.
   void UseData(std::unique_ptr<TabData> pNew);

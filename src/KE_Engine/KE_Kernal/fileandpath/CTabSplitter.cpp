@@ -3,11 +3,8 @@
 #include <cstring>
 
 #include "KE_Kernal/fileandpath/KEKernal_TableBlocks.h"
-#include "KE_Kernal/misc/KEKernal_MessageBox.h"
 
 namespace {
-
-const char kSourceFile[] = "src/KE_Engine/KE_Kernal/fileandpath/KEKernal_TableFile";
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -182,7 +179,7 @@ void CTabSplitter::SplitBlockBytewise(size_t uBlock) {
     const char c = *q;
     const bool bBreak = !bInQuotes && IsLineBreak(c);
     if (c == 0) {
-      if (q != pEnd) KEKernal_AssertFailed("i == vecBuf.size() - 1", kSourceFile, 194);
+      if (q != pEnd) NoteFault("i == vecBuf.size() - 1", 194, q);
       EndCell(cursor, q);
       if (q == pEnd) {
         m_bDone = true;
@@ -234,6 +231,14 @@ void CTabSplitter::GrowCells(Cursor& cursor) {
   cursor.pCellLimit = cells.data() + cells.size();
 }
 
+void CTabSplitter::NoteFault(const char* szExpression, int nLine, const char* pWhere) {
+  TabFaults& faults = m_pOut->faults;
+  if (faults.uCount++ > 0) return;
+  faults.szFirstExpression = szExpression;
+  faults.nFirstLine = nLine;
+  faults.uFirstOffset = static_cast<size_t>(pWhere - m_pBase);
+}
+
 bool CTabSplitter::CleanCell(char*& sText, size_t& uText) {
   // Worked on in locals: the writes into the text could otherwise stand for
   // writes into the caller's variables.
@@ -256,10 +261,10 @@ bool CTabSplitter::CleanText(char*& s, size_t& uLen) {
     }
     if (uLen == 0) return false;
     if (s[0] == '"') {
-      if (!(uLen >= 2)) KEKernal_AssertFailed("uLen >= 2", kSourceFile, 121);
+      if (!(uLen >= 2)) NoteFault("uLen >= 2", 121, s);
       // A lone quote is its own last character, so only the length check
       // fails for it; it is never cut twice.
-      if (s[uLen - 1] != '"') KEKernal_AssertFailed("pszString[uLen-1] == '\"'", kSourceFile, 122);
+      if (s[uLen - 1] != '"') NoteFault("pszString[uLen-1] == '\"'", 122, s);
       if (uLen >= 2 && s[uLen - 1] == '"') s[--uLen] = 0;
       ++s;
       --uLen;
@@ -272,7 +277,7 @@ bool CTabSplitter::CleanText(char*& s, size_t& uLen) {
         if (i + 1 < uLen && s[i + 1] == '"')
           ++i;
         else
-          KEKernal_AssertFailed("pszString[i+1] == '\"'", kSourceFile, 146);
+          NoteFault("pszString[i+1] == '\"'", 146, s);
       }
       s[uOut] = 0;
       uLen = uOut;

@@ -14,6 +14,18 @@
 
 struct TabBlockMasks;
 
+// The bad spots a split met (a zero byte inside the table, unbalanced
+// quotes): counted rather than reported one by one, so that a damaged file
+// gives one report however many bad bytes it holds.
+struct TabFaults {
+  unsigned uCount = 0;
+  // The first one: the check it failed, the line the messages give it, and
+  // where in the table it is (the zero byte, or the start of the cell).
+  const char* szFirstExpression = nullptr;
+  int nFirstLine = 0;
+  size_t uFirstOffset = 0;
+};
+
 // What a split gives.
 struct TabCells {
   using OffsetList = std::vector<uint32_t, platform::BulkAllocator<uint32_t>>;
@@ -22,6 +34,7 @@ struct TabCells {
   // row's cells at the end: row r has cells [begin[r], begin[r + 1]).
   OffsetList vecRowBegin;
   std::map<std::string, unsigned, std::less<>> mapColumnByName;
+  TabFaults faults;
 };
 
 class CTabSplitter {
@@ -68,8 +81,10 @@ class CTabSplitter {
   void GrowCells(Cursor& cursor);
   // Removes blanks, quotes and comments from a cell in place; returns whether
   // anything is left, with s and uLen the text that is.
-  static bool CleanCell(char*& s, size_t& uLen);
-  static bool CleanText(char*& s, size_t& uLen);
+  bool CleanCell(char*& s, size_t& uLen);
+  bool CleanText(char*& s, size_t& uLen);
+  // Counts a bad spot at pWhere; the first one is kept.
+  void NoteFault(const char* szExpression, int nLine, const char* pWhere);
 
   char* const m_pBase;
   size_t m_uSize;

@@ -76,6 +76,36 @@ TEST_F(ControlsTest, ButtonPressAndReleaseOverItIsAClick) {
             journal);
 }
 
+// A hand that wobbles while it presses still clicks, and the button stays in
+// its place, however far the mouse went before it came back over it.
+TEST_F(ControlsTest, APressThatWobblesAndEndsOverTheButtonIsAClick) {
+  COrbWnd* pButton = wnd->FindChild("button");
+  ASSERT_NE(nullptr, pButton);
+  const OrbRect rcButton = pButton->GetRect();
+  struct Wobble {
+    const char* szName;
+    std::vector<OrbPoint> vecPath;  // moves with the button held; the last is the release
+  };
+  const Wobble wobbles[] = {
+      {"two pixels", {{32, 32}}},
+      {"there and back", {{31, 30}, {33, 31}, {30, 30}}},
+      {"out and back over it", {{150, 30}, {31, 31}}},
+  };
+  for (const Wobble& w : wobbles) {
+    SCOPED_TRACE(w.szName);
+    journal.clear();
+    g_uNow += 1000;
+    Mouse(WM_LBUTTONDOWN, 30, 30);
+    for (const OrbPoint& pt : w.vecPath) Mouse(WM_MOUSEMOVE, pt.x, pt.y, 1);
+    Mouse(WM_LBUTTONUP, w.vecPath.back().x, w.vecPath.back().y);
+    EXPECT_EQ(rcButton, pButton->GetRect());
+    const std::string strClick = "notify ControlSample <- button 513 " +
+                                 std::to_string(w.vecPath.back().x) + "," +
+                                 std::to_string(w.vecPath.back().y);
+    EXPECT_EQ(strClick, journal.back());
+  }
+}
+
 TEST_F(ControlsTest, ReleaseOutsideTheButtonIsNoClick) {
   Mouse(WM_LBUTTONDOWN, 30, 30);
   Mouse(WM_MOUSEMOVE, 150, 30, 1);

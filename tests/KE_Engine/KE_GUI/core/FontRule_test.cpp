@@ -23,6 +23,10 @@ TEST_F(FontRuleTest, SlotTableHasTheSizeKeysAndPixelSizes) {
   EXPECT_EQ(nullptr, m->GetFontSlot(9)->pFace);
   EXPECT_EQ(nullptr, m->GetFontSlot(0));
   EXPECT_EQ(nullptr, m->GetFontSlot(10));
+  // No face could be opened here (no renderer, no font files): the slots
+  // that name a file lack theirs.
+  EXPECT_EQ(nullptr, m->GetFontSlot(3)->pFace);
+  EXPECT_FALSE(m->HasAllFontFaces());
 }
 
 TEST_F(FontRuleTest, SizeAndFaceNamePickTheSlotAndTheUsedSize) {

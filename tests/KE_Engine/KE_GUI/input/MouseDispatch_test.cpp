@@ -1,5 +1,7 @@
 // Scripted mouse sequences through the real root: hover, press and release,
 // release outside, dragging, wheel bubbling, pop-ups and the cursor.
+#include <algorithm>
+
 #include "KE_Engine/KE_GUI/GuiFixture.h"
 #include "KE_GUI/input/COrbKeyMsgProc.h"
 #include "KE_GUI/input/COrbMouseMsgProc.h"
@@ -82,6 +84,7 @@ TEST_F(MouseTest, DraggingAPanelMovesItWithItsChildrenAndReportsTheDrop) {
   ProbeWnd* box = Make("box", 0, 0, 640, 520);
   ProbeWnd* panel = Make("panel", 20, 20, 100, 100, box);
   ProbeWnd* knob = Make("knob", 10, 10, 10, 10, panel);
+  panel->SetMovable(true);
   box->SetNotifyHover(true);
   COrbMouseMsgProc& mouse = root->GetManager()->GetMouseMsgProc();
   Mouse(WM_LBUTTONDOWN, 50, 50, MK_LBUTTON);
@@ -105,13 +108,39 @@ TEST_F(MouseTest, DraggingAPanelMovesItWithItsChildrenAndReportsTheDrop) {
 
 TEST_F(MouseTest, AMoveWithoutTheButtonEndsADrag) {
   ProbeWnd* box = Make("box", 0, 0, 640, 520);
-  Make("panel", 20, 20, 100, 100, box);
+  Make("panel", 20, 20, 100, 100, box)->SetMovable(true);
   Mouse(WM_LBUTTONDOWN, 50, 50, MK_LBUTTON);
   Mouse(WM_MOUSEMOVE, 52, 50, MK_LBUTTON);
   Mouse(WM_MOUSEMOVE, 53, 50, MK_LBUTTON);
   Mouse(WM_MOUSEMOVE, 54, 50, 0);
   EXPECT_EQ("dragend panel", journal.back());
   EXPECT_EQ(nullptr, root->GetManager()->GetMouseMsgProc().GetPressed());
+}
+
+// A window not marked movable stays where the layout put it: a press that
+// wobbles on it never starts a drag, and the release still reaches it.
+TEST_F(MouseTest, AWindowThatIsNotMovableStaysAndItsPressEndsInARelease) {
+  ProbeWnd* box = Make("box", 0, 0, 640, 520);
+  ProbeWnd* panel = Make("panel", 20, 20, 100, 100, box);
+  COrbMouseMsgProc& mouse = root->GetManager()->GetMouseMsgProc();
+  struct Wobble {
+    const char* szName;
+    int dx, dy;
+  };
+  const Wobble wobbles[] = {{"two pixels", 2, 2}, {"far", 60, 40}, {"back again", 0, 0}};
+  for (const Wobble& w : wobbles) {
+    SCOPED_TRACE(w.szName);
+    journal.clear();
+    Mouse(WM_LBUTTONDOWN, 50, 50, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, 52, 51, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, 50 + w.dx, 50 + w.dy, MK_LBUTTON);
+    EXPECT_EQ(MOUSE_STATE_NORMAL, mouse.GetState());
+    Mouse(WM_LBUTTONUP, 50 + w.dx, 50 + w.dy);
+    EXPECT_EQ((OrbRect{20, 20, 120, 120}), panel->GetRect());
+    EXPECT_TRUE(std::find(journal.begin(), journal.end(), "dragbegin panel") == journal.end());
+    EXPECT_EQ("lup panel " + std::to_string(30 + w.dx) + "," + std::to_string(30 + w.dy),
+              journal.back());
+  }
 }
 
 TEST_F(MouseTest, WheelBubblesUpUntilAWindowTakesIt) {

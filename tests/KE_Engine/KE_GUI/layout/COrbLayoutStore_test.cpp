@@ -71,9 +71,17 @@ TEST_F(LayoutStoreTest, AnUnusableIndexLeavesTheStoreEmpty) {
     GetCapturedStderr();
     EXPECT_EQ(0u, store.Size()) << c.first;
     EXPECT_EQ(nullptr, store.GetLayout("Main")) << c.first;
+    // An index that is there but unusable is told apart from a missing one.
+    EXPECT_EQ(COrbLayoutStore::INDEX_REJECTED, store.GetIndexState()) << c.first;
   }
   COrbLayoutStore missing;
+  EXPECT_EQ(COrbLayoutStore::INDEX_NOT_READ, missing.GetIndexState());
   EXPECT_FALSE(missing.LoadLayoutIndex("interface/none.auf"));
+  EXPECT_EQ(COrbLayoutStore::INDEX_MISSING, missing.GetIndexState());
+  WriteFile("interface/netchkroot.auf", Index({"Main"}));
+  COrbLayoutStore taken;
+  EXPECT_TRUE(taken.LoadLayoutIndex("interface/netchkroot.auf"));
+  EXPECT_EQ(COrbLayoutStore::INDEX_TAKEN, taken.GetIndexState());
 }
 
 TEST_F(LayoutStoreTest, ADamagedLayoutIsRejectedOnceAndCreatesNothing) {

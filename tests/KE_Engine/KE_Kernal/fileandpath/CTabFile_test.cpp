@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "DataDirFixture.h"
+#include "KE_Kernal/misc/KEKernal_Log.h"
 
 namespace {
 
 using ::testing::internal::CaptureStderr;
+using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStderr;
+using ::testing::internal::GetCapturedStdout;
 
 const std::string kBoxFile = "File: src/KE_Engine/KE_Kernal/fileandpath/KEKernal_TableFile\n";
 
@@ -180,9 +184,10 @@ TEST_F(TabFileTest, ZeroByteInsideAssertsAndParsingGoesOn) {
   const std::string strZero(1, '\0');
   const std::vector<ZeroCase> vecCases = {
       {"in a cell", "name,b,c\nab" + strZero + "cd,x\n", {194}, 3, "ab", "cd"},
-      {"inside quotes", "name,b\n\"a" + strZero + "c,d\n", {194, 122}, 3, "a", "c"},
+      // The file also has an unclosed quote: still one box, the first one's.
+      {"inside quotes", "name,b\n\"a" + strZero + "c,d\n", {194}, 3, "a", "c"},
       {"after quoted text across a block",
-       "name,b\n\"" + std::string(70, 'q') + strZero + "z,w\r\n\r\nk,v", {194, 122}, 3,
+       "name,b\n\"" + std::string(70, 'q') + strZero + "z,w\r\n\r\nk,v", {194}, 3,
        std::string(70, 'q'), "z"},
       {"after a run of line breaks across a block",
        "name,b\n" + std::string(60, 'x') + "\r\r\n\n\r\n" + strZero + "tail,t2\n", {194}, 1,
@@ -221,19 +226,80 @@ TEST_F(TabFileTest, UnbalancedQuotesAssert) {
       {"name\n\"", {121}, 1, ""},
       // Four quotes unquote to one quote, which is then a lone quote.
       {"name,v\n\"\"\"\",x\n", {121}, 2, ""},
-      {"name\n\"a\"b\"\"\n", {146, 146}, 2, "a\"b\""},
+      // Two lone quotes inside: one box for the file.
+      {"name\n\"a\"b\"\"\n", {146}, 2, "a\"b\""},
   };
   for (Source source : kSources) {
     for (const QuoteCase& c : vecCases) {
       SCOPED_TRACE(c.szContent);
       CTabFile table;
       const std::string strBoxes = LoadText(table, c.szContent, nullptr, ',', source);
-      // Exactly the expected boxes, in order.
       EXPECT_EQ(c.vecLines, BoxLines(strBoxes));
       EXPECT_EQ(c.uRows, table.GetRowCount());
       EXPECT_EQ(c.strCell, table.GetString(1, "name"));
     }
   }
+}
+
+// A damaged file gives one box and one log line naming it, however many bad
+// bytes it holds; what can be read is read.
+TEST_F(TabFileTest, DamagedTableIsReportedOnce) {
+  // Bytes as a broken disk or a random file gives them: every value, zero
+  // bytes and unpaired quotes among them (a fixed generator, so the case is
+  // the same every run).
+  std::string strRandom(4096, '\0');
+  uint32_t uState = 2463534242u;
+  for (char& c : strRandom) {
+    uState ^= uState << 13;
+    uState ^= uState >> 17;
+    uState ^= uState << 5;
+    c = static_cast<char>(uState >> 24);
+  }
+  struct DamageCase {
+    const char* szName;
+    std::string strContent;
+    int nLine;  // of the one box; 0: whichever check failed first
+  };
+  const std::vector<DamageCase> vecCases = {
+      {"random bytes", strRandom, 0},
+      {"a thousand zero bytes", "name,b\n" + std::string(1000, '\0') + "\nx,y\n", 194},
+      {"a cell quoted only in part, two hundred times", "name,b\n" + [] {
+         std::string strCells;
+         for (int i = 0; i < 200; ++i) strCells += "\"a\"b,";
+         return strCells;
+       }(), 122},
+  };
+  const int nDisplayLevel = CKEKernal_Log::Get().GetDisplayLevel();
+  CKEKernal_Log::Get().SetDisplayLevel(WL_ERROR);
+  for (Source source : kSources) {
+    for (const DamageCase& c : vecCases) {
+      SCOPED_TRACE(c.szName + std::string(source == Source::kFile ? " (file)" : " (bytes)"));
+      CTabFile table;
+      CaptureStdout();
+      const std::string strBoxes = LoadText(table, c.strContent, nullptr, ',', source);
+      const std::string strLog = GetCapturedStdout();
+      const std::vector<int> vecLines = BoxLines(strBoxes);
+      ASSERT_EQ(1u, vecLines.size()) << strBoxes.substr(0, 2000);
+      if (c.nLine != 0) {
+        EXPECT_EQ(c.nLine, vecLines[0]);
+      }
+      size_t uLogLines = 0;
+      for (size_t u = strLog.find("CTabFile::Load"); u != std::string::npos;
+           u = strLog.find("CTabFile::Load", u + 1))
+        ++uLogLines;
+      EXPECT_EQ(1u, uLogLines) << strLog;
+      if (source == Source::kFile) {
+        EXPECT_NE(std::string::npos, strLog.find("t.csv")) << strLog;
+      }
+    }
+  }
+  // The readable part of a damaged table is kept.
+  CTabFile table;
+  CaptureStdout();
+  LoadText(table, "name,b\n" + std::string(1000, '\0') + "\nx,y\n");
+  GetCapturedStdout();
+  CKEKernal_Log::Get().SetDisplayLevel(nDisplayLevel);
+  EXPECT_STREQ("x", table.GetString(1, "name"));
 }
 
 TEST_F(TabFileTest, BytesLoadReplacesAndNeedsNoFile) {
