@@ -199,19 +199,21 @@ bool CDesk_PgStore::CountReports(int64_t& nCount) {
 }
 
 bool CDesk_PgStore::Overview(const DeskReportFilter& filter, EDeskOverviewKey eKey, int64_t nBucketMs,
-                             std::vector<DeskOverviewPoint>& vecOut) {
+                             int64_t nZoneMs, std::vector<DeskOverviewPoint>& vecOut) {
   vecOut.clear();
   Lease lease(*this);
   if (!lease.Get()) return false;
   try {
     pqxx::read_transaction t(*lease.Get());
-    for (const pqxx::row& row : Run(t, CDesk_ReportQuery::Overview(filter, eKey, nBucketMs))) {
+    for (const pqxx::row& row : Run(t, CDesk_ReportQuery::Overview(filter, eKey, nBucketMs, nZoneMs))) {
       DeskOverviewPoint p;
       p.strKey = row[0].as<std::string>();
       p.nBucketMs = row[1].as<int64_t>();
       p.nReports = row[2].as<int64_t>();
-      p.dAvgDelayMs = row[3].is_null() ? 0.0 : row[3].as<double>();
-      p.dAvgLossPct = row[4].is_null() ? 0.0 : row[4].as<double>();
+      p.bHaveDelay = !row[3].is_null();
+      p.dAvgDelayMs = p.bHaveDelay ? row[3].as<double>() : 0.0;
+      p.bHaveLoss = !row[4].is_null();
+      p.dAvgLossPct = p.bHaveLoss ? row[4].as<double>() : 0.0;
       p.dPoorShare = p.nReports ? row[5].as<int64_t>() / double(p.nReports) : 0.0;
       vecOut.push_back(std::move(p));
     }

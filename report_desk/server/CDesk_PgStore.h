@@ -32,7 +32,7 @@ class CDesk_PgStore : public IDesk_ReportStore {
   bool GetReport(int64_t nId, DeskReport& out) override;
   bool CountReports(int64_t& nCount) override;
   bool Overview(const DeskReportFilter& filter, EDeskOverviewKey eKey, int64_t nBucketMs,
-                std::vector<DeskOverviewPoint>& vecOut) override;
+                int64_t nZoneMs, std::vector<DeskOverviewPoint>& vecOut) override;
   bool PutStaff(const std::string& strName, const std::string& strHash) override;
   bool GetStaffHash(const std::string& strName, std::string& strHash) override;
   bool PublishCommandList(const std::string& strXml, const std::string& strSealed,

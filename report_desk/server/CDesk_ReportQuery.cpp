@@ -54,16 +54,18 @@ DeskSqlStatement CDesk_ReportQuery::Count(const DeskReportFilter& filter) {
 }
 
 DeskSqlStatement CDesk_ReportQuery::Overview(const DeskReportFilter& filter, EDeskOverviewKey eKey,
-                                             int64_t nBucketMs) {
+                                             int64_t nBucketMs, int64_t nZoneMs) {
   const char* szKey = eKey == DOK_GROUP ? "group_name" : "carrier";
   DeskSqlStatement statement;
   statement.strSql = std::string("SELECT ") + szKey +
-                     ", (received_ms / ?) * ?, COUNT(*), "
+                     ", ((received_ms + ?) / ?) * ? - ?, COUNT(*), "
                      "AVG(CASE WHEN delay_ms >= 0 THEN delay_ms END), "
                      "AVG(CASE WHEN loss_pct >= 0 THEN loss_pct END), "
                      "SUM(CASE WHEN quality_grade = 2 THEN 1 ELSE 0 END) FROM reports";
+  statement.vecParams.push_back(DeskSqlParam::Int(nZoneMs));
   statement.vecParams.push_back(DeskSqlParam::Int(nBucketMs));
   statement.vecParams.push_back(DeskSqlParam::Int(nBucketMs));
+  statement.vecParams.push_back(DeskSqlParam::Int(nZoneMs));
   AppendWhere(filter, statement);
   statement.strSql += " GROUP BY 1, 2 ORDER BY 2, 1";
   return statement;

@@ -33,8 +33,10 @@ class CDesk_ReportQuery {
   static DeskSqlStatement List(const DeskReportFilter& filter, int64_t nOffset, int64_t nLimit);
   static DeskSqlStatement Count(const DeskReportFilter& filter);
   // Columns: key, bucket start, reports, average delay, average loss, poor reports.
+  // Buckets start at whole multiples of nBucketMs in the staff's zone
+  // (nZoneMs east of UTC), so days begin at the staff's midnight.
   static DeskSqlStatement Overview(const DeskReportFilter& filter, EDeskOverviewKey eKey,
-                                   int64_t nBucketMs);
+                                   int64_t nBucketMs, int64_t nZoneMs);
   static const char* InsertReport();
   static const char* RecentOfAccount();
 

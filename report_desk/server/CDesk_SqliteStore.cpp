@@ -250,11 +250,12 @@ bool CDesk_SqliteStore::CountReports(int64_t& nCount) {
 }
 
 bool CDesk_SqliteStore::Overview(const DeskReportFilter& filter, EDeskOverviewKey eKey,
-                                 int64_t nBucketMs, std::vector<DeskOverviewPoint>& vecOut) {
+                                 int64_t nBucketMs, int64_t nZoneMs,
+                                 std::vector<DeskOverviewPoint>& vecOut) {
   vecOut.clear();
   DbPtr db(OpenConnection(true));
   if (!db) return false;
-  const DeskSqlStatement q = CDesk_ReportQuery::Overview(filter, eKey, nBucketMs);
+  const DeskSqlStatement q = CDesk_ReportQuery::Overview(filter, eKey, nBucketMs, nZoneMs);
   StmtPtr s(Prepare(db.get(), q.strSql));
   if (!s || !Bind(s.get(), q.vecParams)) return Fail(db.get(), "overview");
   int rc;
@@ -263,7 +264,9 @@ bool CDesk_SqliteStore::Overview(const DeskReportFilter& filter, EDeskOverviewKe
     p.strKey = ColumnText(s.get(), 0);
     p.nBucketMs = sqlite3_column_int64(s.get(), 1);
     p.nReports = sqlite3_column_int64(s.get(), 2);
+    p.bHaveDelay = sqlite3_column_type(s.get(), 3) != SQLITE_NULL;
     p.dAvgDelayMs = sqlite3_column_double(s.get(), 3);
+    p.bHaveLoss = sqlite3_column_type(s.get(), 4) != SQLITE_NULL;
     p.dAvgLossPct = sqlite3_column_double(s.get(), 4);
     p.dPoorShare = p.nReports ? sqlite3_column_int64(s.get(), 5) / double(p.nReports) : 0.0;
     vecOut.push_back(std::move(p));

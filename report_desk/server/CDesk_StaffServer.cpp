@@ -350,7 +350,7 @@ void CDesk_StaffServer::GetOverviewJson(const httplib::Request& req, httplib::Re
   const int64_t nBucket = nSpan <= 3 * kDay ? kDay / 24 : nSpan <= 90 * kDay ? kDay : 7 * kDay;
   const EDeskOverviewKey eKey = req.get_param_value("key") == "group" ? DOK_GROUP : DOK_CARRIER;
   std::vector<DeskOverviewPoint> points;
-  if (!m_Store.Overview(filter, eKey, nBucket, points)) {
+  if (!m_Store.Overview(filter, eKey, nBucket, m_Config.m_nTimeZoneMinutes * 60000LL, points)) {
     res.status = 503;
     res.set_content("{\"error\":\"database\"}", "application/json");
     return;
@@ -358,9 +358,12 @@ void CDesk_StaffServer::GetOverviewJson(const httplib::Request& req, httplib::Re
   std::string json = "{\"bucketMs\":" + std::to_string(nBucket) + ",\"points\":[";
   for (size_t i = 0; i < points.size(); ++i) {
     const DeskOverviewPoint& p = points[i];
-    char figures[160];
-    std::snprintf(figures, sizeof figures, ",\"reports\":%lld,\"delay\":%.1f,\"loss\":%.1f,\"poor\":%.1f}",
-                  static_cast<long long>(p.nReports), p.dAvgDelayMs, p.dAvgLossPct, p.dPoorShare * 100);
+    // A bucket without a measured figure has none (null), not zero.
+    char delay[32] = "null", loss[32] = "null", figures[160];
+    if (p.bHaveDelay) std::snprintf(delay, sizeof delay, "%.1f", p.dAvgDelayMs);
+    if (p.bHaveLoss) std::snprintf(loss, sizeof loss, "%.1f", p.dAvgLossPct);
+    std::snprintf(figures, sizeof figures, ",\"reports\":%lld,\"delay\":%s,\"loss\":%s,\"poor\":%.1f}",
+                  static_cast<long long>(p.nReports), delay, loss, p.dPoorShare * 100);
     json += (i ? "," : "") + std::string("{\"key\":") + CDesk_Html::JsonString(p.strKey) +
             ",\"time\":" + CDesk_Html::JsonString(m_Time.Format(p.nBucketMs).substr(0, 16)) + figures;
   }

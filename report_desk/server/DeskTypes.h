@@ -54,7 +54,9 @@ struct DeskOverviewPoint {
   std::string strKey;  // carrier or group
   int64_t nBucketMs = 0;
   int64_t nReports = 0;
-  double dAvgDelayMs = 0;  // over the reports with a measured delay
+  bool bHaveDelay = false;  // some report of the bucket has a measured delay
+  double dAvgDelayMs = 0;   // over the reports with a measured delay
+  bool bHaveLoss = false;
   double dAvgLossPct = 0;
   double dPoorShare = 0;  // reports graded poor / reports
 };

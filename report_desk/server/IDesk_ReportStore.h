@@ -35,9 +35,10 @@ class IDesk_ReportStore {
   virtual bool GetReport(int64_t nId, DeskReport& out) = 0;
   virtual bool CountReports(int64_t& nCount) = 0;
 
-  // The overview series by carrier or group, in buckets of nBucketMs.
+  // The overview series by carrier or group, in buckets of nBucketMs that
+  // start at the staff's midnight (nZoneMs east of UTC).
   virtual bool Overview(const DeskReportFilter& filter, EDeskOverviewKey eKey, int64_t nBucketMs,
-                        std::vector<DeskOverviewPoint>& vecOut) = 0;
+                        int64_t nZoneMs, std::vector<DeskOverviewPoint>& vecOut) = 0;
 
   // Staff accounts: a name and its password hash (Argon2id string).
   virtual bool PutStaff(const std::string& strName, const std::string& strHash) = 0;

@@ -198,10 +198,19 @@ TEST_P(StaffPage, OverviewFiguresByCarrierAndGroup) {
   poor.strNetType = "网通";
   poor.strCheckContent = "网络质量: 较差\n网络延迟: 高 300毫秒\n丢包率: 高 40%\n";
   ASSERT_GT(t.Upload(poor), 0);
+  DeskToolFields noAverage;
+  noAverage.strNetType = "铁通";
+  noAverage.strCheckContent = "网络质量: 较差\n网络延迟: 高 大于500毫秒\n丢包率: 高 100%\n";
+  ASSERT_GT(t.Upload(noAverage), 0);
   auto client = t.StaffClient();
   const std::string session = t.SignIn(*client);
   auto carriers = client->Get("/overview.json?key=carrier", With(session));
   ASSERT_EQ(carriers->status, 200);
+  // No measured delay is no figure, not a delay of 0; a week is shown by
+  // days that begin at the staff's midnight.
+  EXPECT_NE(carriers->body.find("\"key\":\"铁通\""), std::string::npos);
+  EXPECT_NE(carriers->body.find("\"delay\":null,\"loss\":100.0,\"poor\":100.0"), std::string::npos) << carriers->body;
+  EXPECT_NE(carriers->body.find(" 00:00\""), std::string::npos) << carriers->body;
   EXPECT_NE(carriers->body.find("\"key\":\"网通\""), std::string::npos) << carriers->body;
   EXPECT_NE(carriers->body.find("\"delay\":300.0,\"loss\":40.0,\"poor\":100.0"), std::string::npos) << carriers->body;
   auto groups = client->Get("/overview.json?key=group", With(session));
