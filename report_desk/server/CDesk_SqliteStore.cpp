@@ -156,21 +156,51 @@ bool CDesk_SqliteStore::Migrate() {
 
 EDeskAcceptResult CDesk_SqliteStore::Accept(const DeskReport& report, int64_t nRepeatMs,
                                             int64_t& nId) {
+  PendingReport pending{&report, nRepeatMs, DAR_FAILED, 0, false};
+  std::unique_lock<std::mutex> lock(m_QueueMutex);
+  m_quePending.push_back(&pending);
+  // The first sender that finds no commit under way writes everything that
+  // waits, its own report among it; the others wait for their answer.
+  while (!pending.bDone) {
+    if (m_bWriting) {
+      m_QueueCond.wait(lock);
+      continue;
+    }
+    m_bWriting = true;
+    std::vector<PendingReport*> batch;
+    while (!m_quePending.empty() && batch.size() < kMaxBatch) {
+      batch.push_back(m_quePending.front());
+      m_quePending.pop_front();
+    }
+    lock.unlock();
+    WriteBatch(batch);
+    lock.lock();
+    for (PendingReport* p : batch) p->bDone = true;
+    m_bWriting = false;
+    m_QueueCond.notify_all();
+  }
+  nId = pending.nId;
+  return pending.eResult;
+}
+
+void CDesk_SqliteStore::WriteBatch(std::vector<PendingReport*>& vecBatch) {
   std::lock_guard<std::mutex> lock(m_WriteMutex);
-  if (!m_pInsert || !m_pRecent) return DAR_FAILED;
-  if (!Exec(m_pWriter, "BEGIN IMMEDIATE")) return DAR_FAILED;
-  const EDeskAcceptResult eResult = AcceptLocked(report, nRepeatMs, nId);
-  sqlite3_reset(m_pRecent);
-  sqlite3_reset(m_pInsert);
-  if (eResult != DAR_ACCEPTED) {
-    Exec(m_pWriter, "ROLLBACK");
-    return eResult;
+  for (PendingReport* p : vecBatch) p->eResult = DAR_FAILED;
+  if (!m_pInsert || !m_pRecent || !Exec(m_pWriter, "BEGIN IMMEDIATE")) return;
+  for (PendingReport* p : vecBatch) {
+    if (!Exec(m_pWriter, "SAVEPOINT report")) break;
+    p->eResult = AcceptLocked(*p->pReport, p->nRepeatMs, p->nId);
+    sqlite3_reset(m_pRecent);
+    sqlite3_reset(m_pInsert);
+    if (p->eResult != DAR_ACCEPTED) Exec(m_pWriter, "ROLLBACK TO report");
+    Exec(m_pWriter, "RELEASE report");
   }
   if (!Exec(m_pWriter, "COMMIT")) {
     Exec(m_pWriter, "ROLLBACK");
-    return DAR_FAILED;
+    for (PendingReport* p : vecBatch) {
+      if (p->eResult == DAR_ACCEPTED) p->eResult = DAR_FAILED;
+    }
   }
-  return DAR_ACCEPTED;
 }
 
 EDeskAcceptResult CDesk_SqliteStore::AcceptLocked(const DeskReport& r, int64_t nRepeatMs,

@@ -1,11 +1,16 @@
-// The store in one SQLite file in WAL mode: one connection writes (behind a
-// mutex, each report its own transaction, so a failure leaves nothing half
-// written), and each read opens its own connection, which WAL lets run beside
-// the writer.
+// The store in one SQLite file in WAL mode: one connection writes, and each
+// read opens its own connection, which WAL lets run beside the writer.
+// Reports that arrive while a commit is under way are written together in the
+// next transaction (group commit), each inside a savepoint of its own: a
+// report that fails leaves the others, a commit that fails leaves none, and
+// every sender is answered only after its report's commit.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "IDesk_ReportStore.h"
 
@@ -35,6 +40,18 @@ class CDesk_SqliteStore : public IDesk_ReportStore {
   bool LatestCommandList(std::string& strXml, std::string& strSealed) override;
 
  private:
+  static constexpr size_t kMaxBatch = 256;
+
+  struct PendingReport {
+    const DeskReport* pReport;
+    int64_t nRepeatMs;
+    EDeskAcceptResult eResult;
+    int64_t nId;
+    bool bDone;
+  };
+  // Writes a batch in one transaction; sets each one's result.
+  void WriteBatch(std::vector<PendingReport*>& vecBatch);
+
   sqlite3* OpenConnection(bool bReadOnly);
   bool Exec(sqlite3* pDb, const char* szSql);
   bool Fail(sqlite3* pDb, const char* szWhat);
@@ -44,6 +61,10 @@ class CDesk_SqliteStore : public IDesk_ReportStore {
 
   std::string m_strPath;
   std::mutex m_WriteMutex;
+  std::mutex m_QueueMutex;  // guards m_quePending and m_bWriting
+  std::condition_variable m_QueueCond;
+  std::deque<PendingReport*> m_quePending;
+  bool m_bWriting = false;
   sqlite3* m_pWriter = nullptr;
   sqlite3_stmt* m_pInsert = nullptr;
   sqlite3_stmt* m_pRecent = nullptr;

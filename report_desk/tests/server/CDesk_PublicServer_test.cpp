@@ -191,6 +191,28 @@ TEST_P(ToolSide, ManyClientsAtOnceAreAllAnsweredAndStored) {
   EXPECT_EQ(nCount, 80);
 }
 
+TEST_P(ToolSide, OneAccountPostingAtOnceFromManyClientsGetsOneReportIn) {
+  // Reports that arrive together are written together; the repeat rule still
+  // sees each one that went before it.
+  DeskTestDesk t(GetParam());
+  ASSERT_TRUE(t.Ok());
+  std::atomic<int> nAccepted{0}, nRepeated{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 16; ++c) {
+    clients.emplace_back([&] {
+      const int nRet = t.Upload(DeskToolFields());
+      if (nRet > 0) ++nAccepted;
+      if (nRet == CNetChk_UploadReply::kRetRepeatedIn10Min) ++nRepeated;
+    });
+  }
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(nAccepted.load(), 1);
+  EXPECT_EQ(nRepeated.load(), 15);
+  int64_t nCount = 0;
+  ASSERT_TRUE(t.Desk().Store().CountReports(nCount));
+  EXPECT_EQ(nCount, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ToolSide, ::testing::Values("sqlite", "postgresql"), DeskKindName);
 
 TEST(ToolSideStore, DatabaseThatFailsGivesTheFailureReply) {
