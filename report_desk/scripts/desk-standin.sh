@@ -6,12 +6,16 @@
 # the first start creates the staff account 客服 with a random password kept
 # in <build>/desk/staff_password.txt (readable by its owner only).
 # Without a built desk the Python stand-in runs as before.
+# assets/standins/platform_server.sh hands over to this script when
+# KORU_PLATFORM_STANDIN=desk.
 # Environment (as scripts/run-client sets it): SOURCE_DIR, CLIENT_DIR.
 set -euo pipefail
 BUILD_DIR="$(dirname "$CLIENT_DIR")"
 DESK="${KORU_DESK_BIN:-$BUILD_DIR/report_desk/koru_report_desk}"
 if [ ! -x "$DESK" ]; then
-  exec bash "$SOURCE_DIR/assets/standins/platform_server.sh"
+  echo "desk: no $DESK, the Python stand-in takes the reports" >&2
+  exec python3 "$SOURCE_DIR/tools/platform_server/platform_server.py" \
+    --port 18081 --page /netcheck/report.asp --out "$CLIENT_DIR/platform_reports"
 fi
 DESK_DIR="$BUILD_DIR/desk"
 if [ ! -f "$DESK_DIR/desk.ini" ]; then
