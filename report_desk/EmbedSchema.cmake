@@ -1,0 +1,21 @@
+# Writes the migrations of report_desk/schema/<dialect>/NNN_name.sql into one
+# C++ source, so the program carries its schema with it.
+#   cmake -DSCHEMA_DIR=... -DOUT=... -P EmbedSchema.cmake
+set(text "// Written by EmbedSchema.cmake from report_desk/schema; do not edit.\n#include \"DeskMigrations.h\"\n")
+foreach(pair "sqlite;DeskSqliteMigrations" "postgresql;DeskPostgresMigrations")
+  list(GET pair 0 dialect)
+  list(GET pair 1 fn)
+  file(GLOB files ${SCHEMA_DIR}/${dialect}/*.sql)
+  list(SORT files)
+  string(APPEND text "const std::vector<DeskMigration>& ${fn}() {\n  static const std::vector<DeskMigration> list = {\n")
+  foreach(f ${files})
+    get_filename_component(name ${f} NAME)
+    string(REGEX MATCH "^[0-9]+" version ${name})
+    math(EXPR version "${version}")
+    file(READ ${f} sql)
+    string(APPEND text "    {${version}, R\"DESKSQL(${sql})DESKSQL\"},\n")
+  endforeach()
+  string(APPEND text "  };\n  return list;\n}\n")
+endforeach()
+file(WRITE ${OUT}.tmp "${text}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
