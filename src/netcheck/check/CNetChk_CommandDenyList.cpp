@@ -65,6 +65,15 @@ const ProgramDenial kDenials[] = {
     {"ipconfig", "", "", kIpconfigWords, false, kNone, false, false, kAny},
 };
 
+// Programs that run another program named by their words, or a script.
+const char* const kLaunchers[] = {"busybox", "toybox", "env", "sudo", "doas", "su", "runuser",
+                                  "sh", "bash", "dash", "zsh", "ksh", "csh", "tcsh", "fish",
+                                  "cmd", "powershell", "pwsh", "wsl", "start", "call",
+                                  "xargs", "nice", "ionice", "nohup", "timeout", "setsid",
+                                  "stdbuf", "chroot", "taskset", "unshare", "nsenter", "watch",
+                                  "time", "exec", "command", "flock", "script", "strace",
+                                  "python", "python3", "perl", "awk", "find", nullptr};
+
 const ProgramDenial* FindDenial(const std::string& strProgram) {
   for (const ProgramDenial& denial : kDenials) {
     if (strProgram == denial.szProgram) return &denial;
@@ -155,6 +164,19 @@ bool CNetChk_CommandDenyList::NeedsCheckedValue(const std::string& strProgram, c
   const ProgramDenial* denial = FindDenial(strProgram);
   return denial && strOption.size() == 2 && strOption[0] == '-' &&
          std::strchr(denial->szCheckedShort, strOption[1]) != nullptr && strOption[1] != '\0';
+}
+
+bool CNetChk_CommandDenyList::IsForbiddenProgram(const std::string& strProgram) {
+  if (strProgram.empty()) return true;
+  for (char c : strProgram) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-' || c == '_';
+    if (!plain) return true;
+  }
+  for (const char* const* launcher = kLaunchers; *launcher; ++launcher) {
+    if (strProgram == *launcher) return true;
+  }
+  return false;
 }
 
 size_t CNetChk_CommandDenyList::MaxOperands(const std::string& strProgram) {

@@ -26,6 +26,11 @@ class CNetChk_CommandDenyList {
   // checked (ping's -i), so a rule may name it only with a range.
   static bool NeedsCheckedValue(const std::string& strProgram, const std::string& strOption);
 
+  // True when strProgram is no program of its own whose words a rule can
+  // judge: a path ("/usr/bin/ip" is ip unseen by this list) or a program that
+  // runs the program its words name ("busybox ip", "env ip", "sh -c").
+  static bool IsForbiddenProgram(const std::string& strProgram);
+
   // How many words that are no option (an interface, an address, a value) a
   // command of strProgram may hold after its name before it changes state
   // (ifconfig lo 127.0.0.9 sets an address); SIZE_MAX for no bound.

@@ -67,6 +67,10 @@ bool CNetChk_CommandPolicy::AddRule(const std::string& strProgram, const std::st
                   platform::GbkToUtf8(strRedirect), strWhy)) {
     return false;
   }
+  if (CNetChk_CommandDenyList::IsForbiddenProgram(rule.GetProgram())) {
+    strWhy = "规则的程序名不是可以判断的单个程序：" + platform::Utf8ToGbk(rule.GetProgram());
+    return false;
+  }
   for (const std::string& word : rule.GetNamedWords()) {
     if (!IsAscii(word) || !std::all_of(word.begin(), word.end(), IsLiteral)) {
       strWhy = "规则含有不允许的字符：" + platform::Utf8ToGbk(word);

@@ -261,7 +261,8 @@ TEST(CommandPolicyTest, RefusesATargetFileTheShellWouldSplit) {
 // No entry of the table can open what the deny list closes, however the
 // program reads the entry's words: abbreviated long options, values merged
 // into their option, clustered and negated flags, interface aliases and
-// addresses given to an interface.
+// addresses given to an interface, or a program named by its path or run by
+// another program.
 TEST(CommandPolicyTest, TableEntriesCannotAllowDeniedWords) {
   const struct {
     const char* program;
@@ -307,6 +308,12 @@ TEST(CommandPolicyTest, TableEntriesCannotAllowDeniedWords) {
       {"ifconfig", "", "-a=1..3", "optional", false},
       {"ifconfig", "lo", "", "none", true},
       {"ifconfig", "", "-a", "optional", true},
+      // The program itself must be one the list can judge.
+      {"/usr/bin/ip", "link set", "", "none", false},
+      {"/sbin/ifconfig", "lo", "", "required", false},
+      {"busybox", "ip link set", "", "none", false},
+      {"env", "ip", "", "none", false},
+      {"sh", "-c", "", "none", false},
   };
   for (const auto& r : rows) {
     CNetChk_CommandPolicy policy;
