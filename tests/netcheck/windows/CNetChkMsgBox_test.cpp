@@ -129,7 +129,8 @@ TEST_F(MsgBoxTest, EachLookHasItsOwnFramePictures) {
 }
 
 // A message that wraps is laid out in lines of about the same length rather
-// than leaving a character or two alone on its last line.
+// than leaving a character or two alone on its last line, and no line starts
+// with a comma or a full stop.
 TEST_F(MsgBoxTest, WrappedMessagesHaveBalancedLines) {
   const char* const kTexts[] = {
       "您输入的游戏账号不存在，请检查后重新输入。",
@@ -145,6 +146,15 @@ TEST_F(MsgBoxTest, WrappedMessagesHaveBalancedLines) {
     int nLongest = 0;
     for (const auto& line : lines) nLongest = std::max(nLongest, line.nWidth);
     EXPECT_GE(lines.back().nWidth * 2, nLongest) << "last line " << lines.back().nWidth;
+    // Closing punctuation stays at the end of the line it closes.
+    for (size_t i = 1; i < lines.size(); ++i) {
+      ASSERT_FALSE(lines[i].atoms.empty());
+      const std::string strFirst = lines[i].atoms.front()->GetText().substr(0, 2);
+      for (const char* szMark : {"，", "。", "！"}) EXPECT_NE(szMark, strFirst) << "line " << i;
+    }
+    // The lines stay inside the text window.
+    for (const auto& line : lines)
+      EXPECT_LE(line.nWidth, m_pBox->GetTextWnd()->GetWidth() - 2 * OrbGui::COrbRichWnd::kMarginPixels);
     // No more lines than the box's full width needs.
     OrbGui::COrbRichWnd plain;
     ASSERT_EQ(0, plain.Create("", 0, 0, 0, m_pBox->GetTextWnd()->GetWidth(),

@@ -43,6 +43,7 @@ class COrbRichText {
   void SetMetrics(IRichTextMetrics* pMetrics) { m_Layout.SetMetrics(pMetrics); }
   void SetFontSize(int nSize) { m_Layout.SetFontSize(nSize); }
   void SetWidth(int nWidth) { m_Layout.SetLineWidth(nWidth); }
+  void SetHangingPunctuation(bool b) { m_Layout.SetHangingPunctuation(b); }
   int GetWidth() const { return m_Layout.GetLineWidth(); }
   void SetDefaultColour(uint32_t uColour) { m_uDefaultColour = uColour; }
   uint32_t GetDefaultColour() const { return m_uDefaultColour; }

@@ -112,7 +112,7 @@ void COrbRichWnd::Relayout() {
     m_RichText.SetWidth(nWidth - nBarWidth);
     m_RichText.Relayout();
   } else if (m_bBalancedLines) {
-    BalanceLines();
+    BalanceLines(nWidth);
   }
   m_nLaidWidth = prop.m_nWidth;
   m_nLaidFontSize = FontSize();
@@ -120,9 +120,15 @@ void COrbRichWnd::Relayout() {
   UpdateScrollBar();
 }
 
-// The number of lines only grows as the width shrinks, so the least width
-// that keeps it is found by halving the range.
-void COrbRichWnd::BalanceLines() {
+// Closing punctuation hangs at the end of its line instead of starting the
+// next, so the lines are laid out a character narrower than the area to keep
+// it inside. The number of lines only grows as the width shrinks, so the
+// least width that keeps it is found by halving the range.
+void COrbRichWnd::BalanceLines(int nAreaWidth) {
+  const int nRoom = std::min(FontSize(), nAreaWidth / 2);
+  m_RichText.SetHangingPunctuation(true);
+  m_RichText.SetWidth(nAreaWidth - nRoom);
+  m_RichText.Relayout();
   const size_t uLines = m_RichText.GetLayout().GetLines().size();
   if (uLines < 2) return;
   int nLow = 1;

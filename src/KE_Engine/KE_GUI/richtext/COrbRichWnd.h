@@ -87,7 +87,8 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
   void SetCentred(bool b) { m_bCentred = b; }
   // A text with balanced lines that wraps is laid out in the least width
   // that keeps its number of lines, so its last line is about as long as the
-  // others instead of a lone character.
+  // others instead of a lone character, and no line starts with closing
+  // punctuation.
   void SetBalancedLines(bool b) { m_bBalancedLines = b; }
 
   COrbRichText& GetRichText() { return m_RichText; }
@@ -117,8 +118,8 @@ class COrbRichWnd : public COrbWnd, private IRichTextCanvas, private IRichTextMe
   int FontSize() const;
   // Lays out again when the width, the font or the default colour changed.
   void RelayoutIfStale();
-  // Narrows the laid-out text as far as its number of lines allows.
-  void BalanceLines();
+  // Lays the text out again for balanced lines in an area nAreaWidth wide.
+  void BalanceLines(int nAreaWidth);
   // The point of a click inside the text; false when outside it.
   OrbPoint ToTextPoint(int x, int y) const;
   void OnClick(int x, int y, uint32_t uEvent);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "KE_GUI/richtext/CBtn.h"
 #include "KE_GUI/richtext/CClickedIcon.h"
@@ -18,6 +19,16 @@ bool IsSpace(const char* p, int nBytes) {
   if (nBytes == 1) return p[0] == ' ';
   // The full-width space of GBK.
   return static_cast<unsigned char>(p[0]) == 0xA1 && static_cast<unsigned char>(p[1]) == 0xA1;
+}
+
+// Punctuation that closes what stands before it and so never starts a line
+// in Chinese typesetting (GBK, full width, and its ASCII kin).
+bool IsClosingPunctuation(const char* p, int nBytes) {
+  if (nBytes == 1) return std::strchr(",.!?;:)]}", p[0]) != nullptr && p[0] != 0;
+  static const char kFullWidth[] = "，。！？；：、）」』》〉”’…";
+  for (size_t i = 0; i + 1 < sizeof(kFullWidth) - 1; i += 2)
+    if (kFullWidth[i] == p[0] && kFullWidth[i + 1] == p[1]) return true;
+  return false;
 }
 
 }  // namespace
@@ -69,7 +80,10 @@ CAtom* CRichLayout::PlaceAtom(std::unique_ptr<CAtom> pAtom, int nWidth, int nHei
 void CRichLayout::AddChar(const char* pChar, int nBytes, const SRichStyle& style,
                           const std::shared_ptr<const SRichLinkRecord>& pLink, bool bNewAtom) {
   const int nWidth = MeasureChar(pChar, nBytes);
-  WrapFor(nWidth);
+  if (m_bHangingPunctuation && IsClosingPunctuation(pChar, nBytes))
+    CurrentLine();
+  else
+    WrapFor(nWidth);
   SRichLine& line = m_Lines.back();
   CAtom* pLast = line.atoms.empty() ? nullptr : line.atoms.back().get();
   const ERichAtomKind eKind = pLink ? RAK_Button : RAK_Text;

@@ -36,6 +36,10 @@ class CRichLayout {
   void SetLineWidth(int nWidth) { m_nLineWidth = nWidth; }
   int GetLineWidth() const { return m_nLineWidth; }
   void SetAtomLimit(size_t uLimit) { m_uAtomLimit = uLimit > 0 ? uLimit : 1; }
+  // Closing punctuation (，。！？ and the like) that no longer fits stays at
+  // the end of its line, past the line width, instead of starting the next
+  // line; the caller leaves room for it.
+  void SetHangingPunctuation(bool b) { m_bHangingPunctuation = b; }
   size_t GetAtomLimit() const { return m_uAtomLimit; }
 
   // Starts an empty text.
@@ -84,6 +88,7 @@ class CRichLayout {
   IRichTextMetrics* m_pMetrics = nullptr;
   int m_nFontSize = 12;
   int m_nLineWidth = 0;
+  bool m_bHangingPunctuation = false;
   int m_nIndent = 0;
   int m_nPenX = 0;
   int m_nMaxWidth = 0;
