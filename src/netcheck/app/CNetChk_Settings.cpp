@@ -12,7 +12,6 @@
 namespace {
 
 const char kSection[] = "netcheck";
-const char kNoUserName[] = "请输入游戏账号";
 const char kLauncherText[] =
     "请由登录器Zudorizaz.exe进入游戏，在游戏登陆界面中点击右下角\"网络测试\"按钮运行本工具。";
 
@@ -61,7 +60,7 @@ bool CNetChk_Settings::TakeServerFromArguments(char** argvGbk, CNetChk_Config& c
   config.m_strGroupName = argvGbk[4];
   // The launcher passes the segment in the account's place when no account
   // was entered.
-  if (config.m_strUserName == config.m_strServerIP) config.m_strUserName = kNoUserName;
+  if (config.m_strUserName == config.m_strServerIP) config.m_strUserName = kNetChkAccountPrompt;
   Log(WL_MUST, M_Logic, "从客户端传过来的，用户名[%s]，服务器名[%s]，服务器网段[%s]，大区名称[%s]",
       config.m_strUserName.c_str(), config.m_strServerName.c_str(),
       config.m_strServerIP.c_str(), config.m_strGroupName.c_str());

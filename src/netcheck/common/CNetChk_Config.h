@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// What the account field holds until the player names an account: the
+// default user name of the settings and the report form's prompt.
+inline constexpr char kNetChkAccountPrompt[] = "请输入游戏账号";
+
 struct CNetChk_Config {
   // IPv4 address of the platform server in network byte order, resolved from
   // Domain at start-up; all bits set = no address.
@@ -16,7 +20,7 @@ struct CNetChk_Config {
   int m_nUploadLimitMs = 180000;      // longest time an upload may take
   uint8_t m_byUploadDone = 0;         // 1 once the server's reply was read
   std::string m_strServerReply;       // text of the platform server's reply
-  std::string m_strUserName = "请输入游戏账号";  // report field UserName
+  std::string m_strUserName = kNetChkAccountPrompt;  // report field UserName
   std::string m_strQuestionType = "网络检测";    // report field QuestionType
   std::string m_strServerName;        // report field ServerName
   std::string m_strServerIP;          // server network segment (dotted IPv4 text)

@@ -73,7 +73,7 @@ void CNetChkCommitWnd::FillFields() {
   if (m_pGroupServerWnd)
     m_pGroupServerWnd->SetText((config.m_strGroupName + "-" + config.m_strServerName).c_str());
   if (m_pNameEdit) {
-    m_pNameEdit->SetText(config.m_strUserName.empty() ? kAccountPrompt
+    m_pNameEdit->SetText(config.m_strUserName.empty() ? kNetChkAccountPrompt
                                                       : config.m_strUserName.c_str());
     UnlockEdit(m_pNameEdit);
     CaretToEnd(m_pNameEdit);
@@ -125,7 +125,7 @@ void CNetChkCommitWnd::AdvanceDots() {
 }
 
 void CNetChkCommitWnd::DropPromptOnFocus() {
-  if (!HasFocus(m_pNameEdit) || std::strcmp(m_pNameEdit->GetText(), kAccountPrompt) != 0) return;
+  if (!HasFocus(m_pNameEdit) || std::strcmp(m_pNameEdit->GetText(), kNetChkAccountPrompt) != 0) return;
   m_pNameEdit->SetText("");
   m_pNameEdit->SetSel(0, 0);
 }

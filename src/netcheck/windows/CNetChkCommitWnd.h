@@ -25,8 +25,6 @@ class CNetChkCommitWnd : public OrbGui::COrbWnd, public INetChk_CommitFormView {
   static constexpr int kDescriptionMaxLength = 200;
   static constexpr uint32_t kDotIntervalMs = 500;
   static constexpr int kMaxDots = 3;
-  // Shown in the account field while the launcher gave no account.
-  static constexpr const char* kAccountPrompt = "请输入游戏账号";
 
   // pMainWnd: the window the shield covers (null: the whole root).
   CNetChkCommitWnd(INetChkToolHost& host, OrbGui::COrbWnd& root, const OrbGui::COrbWnd* pMainWnd);
