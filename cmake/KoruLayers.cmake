@@ -38,7 +38,7 @@ function(koru_add_layers src p tinyxml_include_dir)
   list(FILTER platform_sources EXCLUDE REGEX "_(sdl|curl)\\.cpp$")
 
   add_library(${p}_platform STATIC ${platform_sources})
-  target_link_libraries(${p}_platform PUBLIC ${p}_headers Boost::headers Threads::Threads
+  target_link_libraries(${p}_platform PUBLIC ${p}_headers Threads::Threads
                         ${CMAKE_DL_LIBS})
 
   add_library(${p}_platform_net STATIC ${platform_net_sources})
@@ -51,8 +51,7 @@ function(koru_add_layers src p tinyxml_include_dir)
 
   file(GLOB_RECURSE kernel_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_Kernal/*.cpp)
   add_library(${p}_kernel STATIC ${kernel_sources})
-  target_link_libraries(${p}_kernel PUBLIC ${p}_platform ${p}_platform_net Boost::thread
-                        ${TINYXML_LIBRARY})
+  target_link_libraries(${p}_kernel PUBLIC ${p}_platform ${p}_platform_net ${TINYXML_LIBRARY})
 
   file(GLOB_RECURSE renderer_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_Renderer/*.cpp)
   add_library(${p}_renderer STATIC ${renderer_sources})
@@ -62,7 +61,7 @@ function(koru_add_layers src p tinyxml_include_dir)
 
   file(GLOB_RECURSE gui_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_GUI/*.cpp)
   add_library(${p}_gui OBJECT ${gui_sources})
-  target_link_libraries(${p}_gui PUBLIC ${p}_renderer Boost::regex)
+  target_link_libraries(${p}_gui PUBLIC ${p}_renderer)
   # What a program links to get the GUI's objects whole.
   add_library(${p}_gui_whole INTERFACE)
   target_link_libraries(${p}_gui_whole INTERFACE ${p}_gui)
@@ -76,7 +75,7 @@ function(koru_add_layers src p tinyxml_include_dir)
   list(FILTER netcheck_sources EXCLUDE REGEX "/netcheck/(app|windows)/")
 
   add_library(${p}_netcheck STATIC ${netcheck_sources})
-  target_link_libraries(${p}_netcheck PUBLIC ${p}_kernel Boost::regex ${TINYXML_LIBRARY})
+  target_link_libraries(${p}_netcheck PUBLIC ${p}_kernel ${TINYXML_LIBRARY})
 
   add_library(${p}_app STATIC ${app_sources})
   target_link_libraries(${p}_app PUBLIC ${p}_netcheck ${p}_gui_whole)

@@ -427,18 +427,6 @@ bool WriteStreamDirect(FILE* file, const char* data, size_t size) {
   return true;
 }
 
-uint32_t MutexOwnerThread(void* nativeMutex) {
-#if defined(__GLIBC__)
-  // glibc records the owner's kernel thread id in every locked mutex, the
-  // default kind included, and clears it on unlock.
-  const pthread_mutex_t* mutex = static_cast<const pthread_mutex_t*>(nativeMutex);
-  return mutex ? static_cast<uint32_t>(mutex->__data.__owner) : 0;
-#else
-  (void)nativeMutex;
-  return 0;
-#endif
-}
-
 void LockUnhandledExceptionFilter() { g_locked.store(true); }
 
 bool PrepareThreadForFaults() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "platform/charset.h"
 #include "platform/file_system.h"
@@ -19,14 +20,14 @@ const char* const kModuleNames[] = {"M_Common", "M_Kernel", "M_UI",     "M_Numer
 const unsigned kLevelColours[] = {0x0B, 0x0A, 0x07, 0x0E, 0x0C, 0x0D};
 
 std::atomic<CKEKernal_Log*> g_pLog{nullptr};
-boost::mutex g_CreateLock;
+std::mutex g_CreateLock;
 
 }  // namespace
 
 CKEKernal_Log& CKEKernal_Log::Get() {
   CKEKernal_Log* log = g_pLog.load(std::memory_order_acquire);
   if (!log) {
-    boost::mutex::scoped_lock lock(g_CreateLock);
+    std::lock_guard<std::mutex> lock(g_CreateLock);
     log = g_pLog.load(std::memory_order_relaxed);
     if (!log) {
       // Never released: lines may be written until the very end of the process.
@@ -43,7 +44,7 @@ CKEKernal_Log::CKEKernal_Log(TimeSource pfnNow, ProcessIdSource pfnProcessId)
 }
 
 void CKEKernal_Log::Configure(const char* szName) {
-  boost::mutex::scoped_lock lock(m_Mutex);
+  std::lock_guard<CKEKernal_LogMutex> lock(m_Mutex);
   m_strName = szName ? szName : "";
   m_nFileLevel = 0;
   m_nDisplayLevel = 4;
@@ -53,7 +54,7 @@ void CKEKernal_Log::SetFileLevel(int nLevel) { m_nFileLevel = nLevel; }
 void CKEKernal_Log::SetDisplayLevel(int nLevel) { m_nDisplayLevel = nLevel; }
 
 void CKEKernal_Log::CloseFile() {
-  boost::mutex::scoped_lock lock(m_Mutex);
+  std::lock_guard<CKEKernal_LogMutex> lock(m_Mutex);
   if (m_fFile) std::fclose(m_fFile);
   m_fFile = nullptr;
   m_nFileHour = -1;
@@ -64,7 +65,7 @@ int CKEKernal_Log::Write(int nLevel, int nModule, const char* szFormat, va_list 
   if (nModule < 0 || nModule > 9 || nLevel < 0 || nLevel > 5) return 0;
   if (nLevel < m_nFileLevel && nLevel < m_nDisplayLevel) return 0;
 
-  boost::mutex::scoped_lock lock(m_Mutex);
+  std::lock_guard<CKEKernal_LogMutex> lock(m_Mutex);
   const platform::LocalTime now = m_pfnNow();
   int length = std::snprintf(m_szLine, kLineBufferSize, "[%02d/%02d/%02d %02d:%02d:%02d]",
                              now.month, now.day, now.year - 2000, now.hour, now.minute,

@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include <boost/thread/mutex.hpp>
-
+#include "KE_Kernal/misc/CKEKernal_LogMutex.h"
 #include "platform/clock.h"
 
 enum KEWriteLevel {
@@ -76,7 +75,7 @@ class CKEKernal_Log {
 
   // The mutex serialising all writing; the crash reporter tries it so it never
   // waits for a thread that faulted while holding it.
-  boost::mutex& GetMutex() { return m_Mutex; }
+  CKEKernal_LogMutex& GetMutex() { return m_Mutex; }
 
   // Closes the file and forgets its hour, so the next line opens a new one
   // (in the current directory of that moment).
@@ -94,7 +93,7 @@ class CKEKernal_Log {
   FILE* m_fFile = nullptr;
   std::string m_strName = "unknown";
   int m_nFileHour = -1;
-  boost::mutex m_Mutex;
+  CKEKernal_LogMutex m_Mutex;
   char m_szLine[kLineBufferSize];
 
   std::string m_strFilePath;
