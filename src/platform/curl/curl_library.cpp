@@ -1,4 +1,4 @@
-#include "platform/curl_library.h"
+#include "platform/curl/curl_library.h"
 #include "platform/transfer_preload.h"
 
 #include <dlfcn.h>

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/charset.h"
-#include "platform/curl_library.h"
+#include "platform/curl/curl_library.h"
 #include "platform/file_system.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/charset.h"
-#include "platform/curl_library.h"
+#include "platform/curl/curl_library.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 
 
 #include "platform/charset.h"
-#include "platform/curl_library.h"
+#include "platform/curl/curl_library.h"
 
 namespace platform {
 namespace {

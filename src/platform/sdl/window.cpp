@@ -14,7 +14,7 @@
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/quit_signal.h"
-#include "platform/window_keys.h"
+#include "platform/sdl/window_keys.h"
 
 namespace platform {
 
