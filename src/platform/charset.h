@@ -31,6 +31,6 @@ std::string GbkToConsole(std::string_view gbk);
 // intensity) that holds for this text only. The colour is shown as the
 // terminal's matching colour when standard output is a terminal; output into
 // a file or a pipe stays plain text. Background bits are not reproduced.
-void WriteConsole(std::string_view gbk, unsigned attribute);
+void WriteConsoleText(std::string_view gbk, unsigned attribute);
 
 }  // namespace platform

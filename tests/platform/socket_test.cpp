@@ -45,8 +45,8 @@ TEST(SocketTest, StartUpAndLookup) {
   EXPECT_TRUE(platform::GetHostByName("", &address, &error));
 
   EXPECT_FALSE(platform::GetHostByName(kUnresolvable.c_str(), &address, &error));
-  EXPECT_GE(error, platform::WSAHOST_NOT_FOUND);
-  EXPECT_LE(error, platform::WSANO_DATA);
+  EXPECT_GE(error, platform::WsaError::kHostNotFound);
+  EXPECT_LE(error, platform::WsaError::kNoData);
   EXPECT_EQ(error, platform::WSAGetLastError());
   EXPECT_EQ(0, platform::WSACleanup());
 }

@@ -31,7 +31,7 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
     Log(WL_WARNING, M_Logic, "无法接管子进程留下的进程，错误码 %d", platform::GetLastError());
   // Without a data folder the tool stays where it was started; everything
   // after this looks for its files relative to the current directory.
-  platform::SetCurrentDirectory("data");
+  platform::SetCurrentDir("data");
 
   const int nSocketError = platform::WSAStartup(0x0202);
   if (nSocketError != 0) {
@@ -46,7 +46,7 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   Log(WL_MUST, M_Logic, "Init KORUNetcheck：开始启动---");
   CNetChk_MainWindow::RegisterWindowClass();
   Log(WL_MUST, M_Logic, "Init KORUNetcheck：开始执行应用程序初始化---");
-  if (!CNetChk_MainWindow::Create(platform::SW_SHOWDEFAULT)) {
+  if (!CNetChk_MainWindow::Create(platform::Sw::kShowDefault)) {
     NetChk_ShowErrorBox("程序初始化出错！");
     return 0;
   }

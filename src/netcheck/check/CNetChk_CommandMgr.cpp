@@ -37,7 +37,7 @@ CNetChk_CommandMgr::~CNetChk_CommandMgr() = default;
 
 bool CNetChk_CommandMgr::Init() {
   const int nDefaultSec = static_cast<int>(CNetChk_CommandRunner::kDefaultStepLimitMs / 1000);
-  int nLimitSec = platform::GetPrivateProfileInt("netcheck", "CommandTimeLimitSec", nDefaultSec,
+  int nLimitSec = platform::ReadProfileInt("netcheck", "CommandTimeLimitSec", nDefaultSec,
                                                  CNetChk_ConfigChecks::GetIniPath().c_str());
   if (nLimitSec <= 0 || nLimitSec > 86400) nLimitSec = nDefaultSec;
   m_Runner.SetStepTimeLimit(static_cast<uint32_t>(nLimitSec) * 1000u);

@@ -99,12 +99,12 @@ std::string ReadIniFile(const char* gbkPath) {
 
 }  // namespace
 
-std::string GetPrivateProfileString(const char* section, const char* key, const char* def,
+std::string ReadProfileString(const char* section, const char* key, const char* def,
                                     size_t bufferSize, const char* gbkPath) {
   return GetProfileStringFromBytes(ReadIniFile(gbkPath), section, key, def, bufferSize);
 }
 
-int GetPrivateProfileInt(const char* section, const char* key, int def, const char* gbkPath) {
+int ReadProfileInt(const char* section, const char* key, int def, const char* gbkPath) {
   return GetProfileIntFromBytes(ReadIniFile(gbkPath), section, key, def);
 }
 

@@ -18,7 +18,7 @@ void SetTerminalColour(unsigned attribute) {
 
 }  // namespace
 
-void WriteConsole(std::string_view gbk, unsigned attribute) {
+void WriteConsoleText(std::string_view gbk, unsigned attribute) {
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
   const std::string text = GbkToConsole(gbk);
   if (terminal) SetTerminalColour(attribute);

@@ -28,7 +28,7 @@ void DebugBreak() {
   if (IsDebuggerAttached()) ::raise(SIGTRAP);
 }
 
-void OutputDebugString(const char* text) {
+void DebugOutput(const char* text) {
   if (!text) return;
   std::fputs(text, stderr);
   std::fflush(stderr);

@@ -44,7 +44,7 @@ bool MakeDirectory(const char* gbkPath) {
   return ::mkdir(ToHostPath(gbkPath).c_str(), 0755) == 0;
 }
 
-bool CopyFile(const char* fromGbk, const char* toGbk) {
+bool CopyOneFile(const char* fromGbk, const char* toGbk) {
   FILE* in = OpenFile(fromGbk, "rb");
   if (!in) return false;
   FILE* out = OpenFile(toGbk, "wb");
@@ -84,15 +84,15 @@ bool ReadFileBytes(const char* gbkPath, std::string& out) {
   return ok;
 }
 
-bool SetCurrentDirectory(const char* gbkPath) { return ::chdir(ToHostPath(gbkPath).c_str()) == 0; }
+bool SetCurrentDir(const char* gbkPath) { return ::chdir(ToHostPath(gbkPath).c_str()) == 0; }
 
-std::string GetCurrentDirectory() {
+std::string GetCurrentDir() {
   char buffer[PATH_MAX];
   if (!::getcwd(buffer, sizeof buffer)) return std::string();
   return Utf8ToGbk(buffer);
 }
 
-std::string GetModuleFileName() {
+std::string GetModulePath() {
   char buffer[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return std::string();
@@ -101,7 +101,7 @@ std::string GetModuleFileName() {
 }
 
 std::string GetModuleDirectory() {
-  std::string path = GetModuleFileName();
+  std::string path = GetModulePath();
   size_t cut = path.find_last_of('/');
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }

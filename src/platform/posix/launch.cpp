@@ -102,7 +102,7 @@ Process& Process::operator=(Process&& other) noexcept {
 uint32_t Process::Wait(uint32_t timeoutMs) const {
   if (m_nPid < 0) {
     errno = EBADF;
-    return WAIT_FAILED;
+    return WaitResult::kFailed;
   }
   const uint32_t start = GetTickCount();
   for (;;) {
@@ -110,11 +110,11 @@ uint32_t Process::Wait(uint32_t timeoutMs) const {
     std::memset(&si, 0, sizeof si);
     if (::waitid(P_PID, static_cast<id_t>(m_nPid), &si, WEXITED | WNOHANG | WNOWAIT) != 0) {
       if (errno == EINTR) continue;
-      return WAIT_FAILED;
+      return WaitResult::kFailed;
     }
-    if (si.si_pid == m_nPid) return WAIT_OBJECT_0;
-    if (timeoutMs == 0) return WAIT_TIMEOUT;
-    if (timeoutMs != INFINITE && GetTickCount() - start >= timeoutMs) return WAIT_TIMEOUT;
+    if (si.si_pid == m_nPid) return WaitResult::kObject0;
+    if (timeoutMs == 0) return WaitResult::kTimeout;
+    if (timeoutMs != WaitResult::kInfinite && GetTickCount() - start >= timeoutMs) return WaitResult::kTimeout;
     Sleep(1);
   }
 }

@@ -16,19 +16,19 @@ namespace {
 
 std::vector<MessageBoxButton> ButtonsOf(unsigned type) {
   switch (type & 0xF) {
-    case MB_OKCANCEL:
-      return {{IDOK, "ok", "OK"}, {IDCANCEL, "cancel", "Cancel"}};
-    case MB_ABORTRETRYIGNORE:
-      return {{IDABORT, "abort", "Abort"}, {IDRETRY, "retry", "Retry"},
-              {IDIGNORE, "ignore", "Ignore"}};
-    case MB_YESNOCANCEL:
-      return {{IDYES, "yes", "Yes"}, {IDNO, "no", "No"}, {IDCANCEL, "cancel", "Cancel"}};
-    case MB_YESNO:
-      return {{IDYES, "yes", "Yes"}, {IDNO, "no", "No"}};
-    case MB_RETRYCANCEL:
-      return {{IDRETRY, "retry", "Retry"}, {IDCANCEL, "cancel", "Cancel"}};
+    case Mb::kOkCancel:
+      return {{MbResult::kOk, "ok", "OK"}, {MbResult::kCancel, "cancel", "Cancel"}};
+    case Mb::kAbortRetryIgnore:
+      return {{MbResult::kAbort, "abort", "Abort"}, {MbResult::kRetry, "retry", "Retry"},
+              {MbResult::kIgnore, "ignore", "Ignore"}};
+    case Mb::kYesNoCancel:
+      return {{MbResult::kYes, "yes", "Yes"}, {MbResult::kNo, "no", "No"}, {MbResult::kCancel, "cancel", "Cancel"}};
+    case Mb::kYesNo:
+      return {{MbResult::kYes, "yes", "Yes"}, {MbResult::kNo, "no", "No"}};
+    case Mb::kRetryCancel:
+      return {{MbResult::kRetry, "retry", "Retry"}, {MbResult::kCancel, "cancel", "Cancel"}};
     default:
-      return {{IDOK, "ok", "OK"}};
+      return {{MbResult::kOk, "ok", "OK"}};
   }
 }
 
@@ -54,7 +54,7 @@ bool HasDisplay() {
 
 }  // namespace
 
-int MessageBox(WindowHandle /*owner*/, const char* textGbk, const char* captionGbk,
+int ShowMessageBox(WindowHandle /*owner*/, const char* textGbk, const char* captionGbk,
                unsigned type) {
   std::vector<MessageBoxButton> buttons = ButtonsOf(type);
   const int defaultId = DefaultButton(buttons, type);

@@ -66,7 +66,7 @@ int ShellOpen(const std::string& urlGbk) {
       if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return kShellOk;
       return kShellNoAssociation;
     }
-    if (handler.Wait(0) == WAIT_FAILED) return kShellOk;  // reaped elsewhere; it started
+    if (handler.Wait(0) == WaitResult::kFailed) return kShellOk;  // reaped elsewhere; it started
     if (GetTickCount() - uStart >= kHandlerWaitMs) break;
     Sleep(20);
   }

@@ -17,15 +17,15 @@ thread_local int t_nLastError = 0;
 
 int WinsockErrorOf(int gaiError) {
   switch (gaiError) {
-    case EAI_AGAIN: return WSATRY_AGAIN;
-    case EAI_FAIL: return WSANO_RECOVERY;
+    case EAI_AGAIN: return WsaError::kTryAgain;
+    case EAI_FAIL: return WsaError::kNoRecovery;
 #ifdef EAI_NODATA
-    case EAI_NODATA: return WSANO_DATA;
+    case EAI_NODATA: return WsaError::kNoData;
 #endif
 #ifdef EAI_ADDRFAMILY
-    case EAI_ADDRFAMILY: return WSANO_DATA;
+    case EAI_ADDRFAMILY: return WsaError::kNoData;
 #endif
-    default: return WSAHOST_NOT_FOUND;
+    default: return WsaError::kHostNotFound;
   }
 }
 
@@ -34,8 +34,8 @@ int WinsockErrorOf(int gaiError) {
 int WSAStartup(uint16_t version) {
   // Winsock 1.0 and older are not offered; every later request is granted.
   if ((version & 0xFF) < 1) {
-    t_nLastError = WSAVERNOTSUPPORTED;
-    return WSAVERNOTSUPPORTED;
+    t_nLastError = WsaError::kVerNotSupported;
+    return WsaError::kVerNotSupported;
   }
   return 0;
 }
@@ -58,7 +58,7 @@ bool GetHostByName(const char* nameGbk, uint32_t* firstAddress, int* error) {
   addrinfo* result = nullptr;
   const int rc = getaddrinfo(name.c_str(), nullptr, &hints, &result);
   if (rc != 0 || !result) {
-    const int code = rc != 0 ? WinsockErrorOf(rc) : WSANO_DATA;
+    const int code = rc != 0 ? WinsockErrorOf(rc) : WsaError::kNoData;
     t_nLastError = code;
     if (error) *error = code;
     return false;

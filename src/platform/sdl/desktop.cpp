@@ -17,14 +17,14 @@ class SdlDesktop : public Desktop {
     for (const MessageBoxButton& b : buttons) {
       Uint32 flags = 0;
       if (b.id == defaultId) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-      if (b.id == IDCANCEL || (buttons.size() == 1))
+      if (b.id == MbResult::kCancel || (buttons.size() == 1))
         flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
       sdlButtons.push_back({flags, b.id, b.label});
     }
     Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
     switch (type & 0xF0) {
-      case MB_ICONERROR: kind = SDL_MESSAGEBOX_ERROR; break;
-      case MB_ICONWARNING: kind = SDL_MESSAGEBOX_WARNING; break;
+      case Mb::kIconError: kind = SDL_MESSAGEBOX_ERROR; break;
+      case Mb::kIconWarning: kind = SDL_MESSAGEBOX_WARNING; break;
       default: break;
     }
     SDL_MessageBoxData data{};
@@ -37,13 +37,13 @@ class SdlDesktop : public Desktop {
     int chosen = 0;
     if (SDL_ShowMessageBox(&data, &chosen) != 0) return 0;
     // Closing the box with the window button answers like Escape would.
-    if (chosen < 0) return buttons.size() == 1 ? IDOK : IDCANCEL;
+    if (chosen < 0) return buttons.size() == 1 ? MbResult::kOk : MbResult::kCancel;
     return chosen;
   }
 
   WindowHandle ActiveWindow() override { return GetActiveWindow(); }
 
-  void ShowWindow(WindowHandle window) override { platform::ShowWindow(window, SW_SHOW); }
+  void ShowWindow(WindowHandle window) override { platform::ShowWindow(window, Sw::kShow); }
 
   void ShowMouseCursor() override {
     // Without a video subsystem there is no window and no cursor to show.

@@ -10,6 +10,7 @@
 #include <list>
 
 #include "platform/window.h"
+#include "platform/sdl/window_sdl.h"
 
 namespace platform {
 

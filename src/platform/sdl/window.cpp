@@ -1,4 +1,5 @@
 #include "platform/window.h"
+#include "platform/sdl/window_sdl.h"
 
 #include <SDL.h>
 
@@ -22,7 +23,7 @@ struct WindowImpl {
   SDL_Window* sdl = nullptr;
   WindowProc proc = nullptr;
   unsigned classStyle = 0;
-  int classCursor = IDC_ARROW;
+  int classCursor = SysCursor::kArrow;
   uint32_t style = 0;
   bool alive = false;
   bool clearFailed = false;  // ClearWindow could not get a renderer
@@ -127,18 +128,18 @@ bool KeyDown(unsigned vk) { return System().keys[vk & 0xFF]; }
 void SetKey(unsigned vk, bool down) {
   WindowSystem& s = System();
   s.keys[vk & 0xFF] = down;
-  s.keys[VK_SHIFT] = s.keys[VK_LSHIFT] || s.keys[VK_RSHIFT];
-  s.keys[VK_CONTROL] = s.keys[VK_LCONTROL] || s.keys[VK_RCONTROL];
-  s.keys[VK_MENU] = s.keys[VK_LMENU] || s.keys[VK_RMENU];
+  s.keys[Vk::kShift] = s.keys[Vk::kLShift] || s.keys[Vk::kRShift];
+  s.keys[Vk::kControl] = s.keys[Vk::kLControl] || s.keys[Vk::kRControl];
+  s.keys[Vk::kMenu] = s.keys[Vk::kLMenu] || s.keys[Vk::kRMenu];
 }
 
 uintptr_t MouseKeyFlags() {
   uintptr_t flags = 0;
-  if (KeyDown(VK_LBUTTON)) flags |= MK_LBUTTON;
-  if (KeyDown(VK_RBUTTON)) flags |= MK_RBUTTON;
-  if (KeyDown(VK_MBUTTON)) flags |= MK_MBUTTON;
-  if (KeyDown(VK_SHIFT)) flags |= MK_SHIFT;
-  if (KeyDown(VK_CONTROL)) flags |= MK_CONTROL;
+  if (KeyDown(Vk::kLButton)) flags |= Mk::kLButton;
+  if (KeyDown(Vk::kRButton)) flags |= Mk::kRButton;
+  if (KeyDown(Vk::kMButton)) flags |= Mk::kMButton;
+  if (KeyDown(Vk::kShift)) flags |= Mk::kShift;
+  if (KeyDown(Vk::kControl)) flags |= Mk::kControl;
   return flags;
 }
 
@@ -169,13 +170,13 @@ void OnKeyEvent(const SDL_KeyboardEvent& e) {
   SetKey(key.specificVk, down);
   // Alt state after this event for the Alt key itself (its own press is a
   // system key), before it for other keys.
-  const bool altHeld = key.vk == VK_MENU ? true : KeyDown(VK_MENU);
-  const bool sys = (altHeld && !KeyDown(VK_CONTROL)) || key.vk == VK_F10;
+  const bool altHeld = key.vk == Vk::kMenu ? true : KeyDown(Vk::kMenu);
+  const bool sys = (altHeld && !KeyDown(Vk::kControl)) || key.vk == Vk::kF10;
   unsigned message;
   if (down)
-    message = sys ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    message = sys ? Msg::kSysKeyDown : Msg::kKeyDown;
   else
-    message = sys ? WM_SYSKEYUP : WM_KEYUP;
+    message = sys ? Msg::kSysKeyUp : Msg::kKeyUp;
   uint32_t lParam = 1u | (static_cast<uint32_t>(key.scanCode & 0xFF) << 16);
   if (key.extended) lParam |= 1u << 24;
   if (sys && altHeld) lParam |= 1u << 29;
@@ -210,14 +211,14 @@ std::string TypedTextToGbk(const char* utf8) {
 void OnTextEvent(const SDL_TextInputEvent& e) {
   const std::string gbk = TypedTextToGbk(e.text);
   WindowImpl* w = WindowOfEvent(e.windowID);
-  for (unsigned char c : gbk) QueueInput(w, WM_CHAR, c, 1);
+  for (unsigned char c : gbk) QueueInput(w, Msg::kChar, c, 1);
 }
 
 unsigned ButtonVk(uint8_t button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return VK_LBUTTON;
-    case SDL_BUTTON_RIGHT: return VK_RBUTTON;
-    case SDL_BUTTON_MIDDLE: return VK_MBUTTON;
+    case SDL_BUTTON_LEFT: return Vk::kLButton;
+    case SDL_BUTTON_RIGHT: return Vk::kRButton;
+    case SDL_BUTTON_MIDDLE: return Vk::kMButton;
     default: return 0;
   }
 }
@@ -231,14 +232,14 @@ void OnButtonEvent(const SDL_MouseButtonEvent& e) {
   s.mouseY = e.y;
   const bool down = e.type == SDL_MOUSEBUTTONDOWN;
   SetKey(vk, down);
-  const unsigned base = vk == VK_LBUTTON ? WM_LBUTTONDOWN
-                        : vk == VK_RBUTTON ? WM_RBUTTONDOWN
-                                           : WM_MBUTTONDOWN;
+  const unsigned base = vk == Vk::kLButton ? Msg::kLButtonDown
+                        : vk == Vk::kRButton ? Msg::kRButtonDown
+                                           : Msg::kMButtonDown;
   unsigned message = down ? base : base + 1;
   // Every second click of a series is a double click, as Windows counts.
-  if (down && w && (w->classStyle & CS_DBLCLKS) && e.clicks >= 2 && e.clicks % 2 == 0)
+  if (down && w && (w->classStyle & ClassStyle::kDblClks) && e.clicks >= 2 && e.clicks % 2 == 0)
     message = base + 2;
-  QueueInput(w, message, MouseKeyFlags(), MAKELPARAM(e.x, e.y));
+  QueueInput(w, message, MouseKeyFlags(), MakeLParam(e.x, e.y));
 }
 
 void OnWindowEvent(const SDL_WindowEvent& e) {
@@ -246,7 +247,7 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
   WindowImpl* w = WindowOfEvent(e.windowID);
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      if (w) PostMessage(w, WM_CLOSE, 0, 0);
+      if (w) PostMsg(w, Msg::kClose, 0, 0);
       break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
@@ -281,8 +282,8 @@ void TranslateEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       s.mouseX = e.motion.x;
       s.mouseY = e.motion.y;
-      QueueInput(WindowOfEvent(e.motion.windowID), WM_MOUSEMOVE, MouseKeyFlags(),
-                 MAKELPARAM(e.motion.x, e.motion.y));
+      QueueInput(WindowOfEvent(e.motion.windowID), Msg::kMouseMove, MouseKeyFlags(),
+                 MakeLParam(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -297,7 +298,7 @@ void TranslateEvent(const SDL_Event& e) {
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
       const uintptr_t wParam =
           (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16) | MouseKeyFlags();
-      QueueInput(w, WM_MOUSEWHEEL, wParam, MAKELPARAM(s.mouseX + wx, s.mouseY + wy));
+      QueueInput(w, Msg::kMouseWheel, wParam, MakeLParam(s.mouseX + wx, s.mouseY + wy));
       break;
     }
     case SDL_WINDOWEVENT:
@@ -315,7 +316,7 @@ void TranslateEvent(const SDL_Event& e) {
 void TakeCloseSignals() {
   WindowSystem& s = System();
   if (!Alive(s.mainWindow)) return;
-  if (TakeQuitSignal() != 0) PostMessage(s.mainWindow, WM_CLOSE, 0, 0);
+  if (TakeQuitSignal() != 0) PostMsg(s.mainWindow, Msg::kClose, 0, 0);
 }
 
 // Translates the next waiting event of the window system; false when none
@@ -337,17 +338,17 @@ bool Matches(const MSG& m, WindowHandle hWnd, unsigned filterMin, unsigned filte
 }
 
 bool IsCursorMessage(unsigned message) {
-  return message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK;
+  return message >= Msg::kMouseFirst && message <= Msg::kMButtonDblClk;
 }
 
 SDL_SystemCursor SdlCursorOf(int idc) {
   switch (idc) {
-    case IDC_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
-    case IDC_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
-    case IDC_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case IDC_SIZEALL: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case IDC_NO: return SDL_SYSTEM_CURSOR_NO;
-    case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
+    case SysCursor::kIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case SysCursor::kWait: return SDL_SYSTEM_CURSOR_WAIT;
+    case SysCursor::kCross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case SysCursor::kSizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case SysCursor::kNo: return SDL_SYSTEM_CURSOR_NO;
+    case SysCursor::kHand: return SDL_SYSTEM_CURSOR_HAND;
     default: return SDL_SYSTEM_CURSOR_ARROW;
   }
 }
@@ -365,10 +366,10 @@ bool TakeQueued(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filter
       return true;
     }
     const bool quitWanted =
-        (filterMin == 0 && filterMax == 0) || (WM_QUIT >= filterMin && WM_QUIT <= filterMax);
+        (filterMin == 0 && filterMax == 0) || (Msg::kQuit >= filterMin && Msg::kQuit <= filterMax);
     if (s.quitPending && quitWanted && hWnd == nullptr) {
       *msg = MSG();
-      msg->message = WM_QUIT;
+      msg->message = Msg::kQuit;
       msg->wParam = static_cast<uintptr_t>(s.quitCode);
       msg->time = GetTickCount();
       if (remove) s.quitPending = false;
@@ -382,8 +383,8 @@ bool TakeQueued(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filter
       s.input.erase(it);
       // The cursor is chosen for every mouse message before the program sees it.
       if (IsCursorMessage(msg->message))
-        SendMessage(msg->hwnd, WM_SETCURSOR, reinterpret_cast<uintptr_t>(msg->hwnd),
-                    MAKELPARAM(HTCLIENT, static_cast<int>(msg->message)));
+        SendMsg(msg->hwnd, Msg::kSetCursor, reinterpret_cast<uintptr_t>(msg->hwnd),
+                    MakeLParam(Ht::kClient, static_cast<int>(msg->message)));
     }
     return true;
   }
@@ -403,7 +404,7 @@ void Borders(WindowHandle h, int* left, int* top, int* right, int* bottom) {
 
 bool StartMessageQueue() { return StartEvents(); }
 
-bool RegisterClass(const WindowClass& wc) {
+bool RegisterWindowClass(const WindowClass& wc) {
   WindowSystem& s = System();
   if (wc.className.empty() || !wc.lpfnWndProc || s.classes.count(wc.className)) {
     errno = EINVAL;
@@ -413,7 +414,7 @@ bool RegisterClass(const WindowClass& wc) {
   return true;
 }
 
-WindowHandle CreateWindow(const char* classNameGbk, const char* titleGbk, uint32_t style, int x,
+WindowHandle CreateTopWindow(const char* classNameGbk, const char* titleGbk, uint32_t style, int x,
                           int y, int outerWidth, int outerHeight) {
   WindowSystem& s = System();
   auto cls = s.classes.find(classNameGbk ? classNameGbk : "");
@@ -423,8 +424,8 @@ WindowHandle CreateWindow(const char* classNameGbk, const char* titleGbk, uint32
   }
   if (!StartVideo()) return nullptr;
   Uint32 flags = SDL_WINDOW_HIDDEN;
-  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-  if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
+  if (style & Ws::kThickFrame) flags |= SDL_WINDOW_RESIZABLE;
+  if ((style & Ws::kCaption) != Ws::kCaption) flags |= SDL_WINDOW_BORDERLESS;
   const std::string title = GbkToUtf8(titleGbk ? titleGbk : "");
   // The frame is unknown until the window exists, so the outer size first
   // becomes the client size; the program measures the frame and resizes.
@@ -445,15 +446,15 @@ WindowHandle CreateWindow(const char* classNameGbk, const char* titleGbk, uint32
     s.mainWindow = w;
     CatchQuitSignals();
   }
-  SendMessage(w, WM_CREATE, 0, 0);
-  if (style & WS_VISIBLE) ShowWindow(w, SW_SHOW);
+  SendMsg(w, Msg::kCreate, 0, 0);
+  if (style & Ws::kVisible) ShowWindow(w, Sw::kShow);
   return w;
 }
 
 bool DestroyWindow(WindowHandle hWnd) {
   if (!Alive(hWnd)) return false;
   WindowSystem& s = System();
-  SendMessage(hWnd, WM_DESTROY, 0, 0);
+  SendMsg(hWnd, Msg::kDestroy, 0, 0);
   hWnd->alive = false;
   if (SDL_Renderer* r = SDL_GetRenderer(hWnd->sdl)) SDL_DestroyRenderer(r);
   SDL_DestroyWindow(hWnd->sdl);
@@ -497,27 +498,27 @@ bool SetWindowPos(WindowHandle hWnd, int x, int y, int outerWidth, int outerHeig
   if (!Alive(hWnd)) return false;
   int l, t, r, b;
   Borders(hWnd, &l, &t, &r, &b);
-  if (!(flags & SWP_NOSIZE)) {
+  if (!(flags & Swp::kNoSize)) {
     const int w = outerWidth - l - r;
     const int h = outerHeight - t - b;
     if (w > 0 && h > 0) SDL_SetWindowSize(hWnd->sdl, w, h);
   }
-  if (!(flags & SWP_NOMOVE)) SDL_SetWindowPosition(hWnd->sdl, x + l, y + t);
-  if (flags & SWP_SHOWWINDOW) ShowWindow(hWnd, SW_SHOW);
+  if (!(flags & Swp::kNoMove)) SDL_SetWindowPosition(hWnd->sdl, x + l, y + t);
+  if (flags & Swp::kShowWindow) ShowWindow(hWnd, Sw::kShow);
   return true;
 }
 
 bool ShowWindow(WindowHandle hWnd, int nCmdShow) {
   if (!Alive(hWnd)) return false;
   const bool wasVisible = (SDL_GetWindowFlags(hWnd->sdl) & SDL_WINDOW_SHOWN) != 0;
-  if (nCmdShow == SW_HIDE) {
+  if (nCmdShow == Sw::kHide) {
     SDL_HideWindow(hWnd->sdl);
     if (System().active == hWnd) System().active = nullptr;
     return wasVisible;
   }
   SDL_ShowWindow(hWnd->sdl);
   TraceFirstShow();
-  if (nCmdShow == SW_SHOWMINIMIZED) {
+  if (nCmdShow == Sw::kShowMinimized) {
     SDL_MinimizeWindow(hWnd->sdl);
   } else {
     System().active = hWnd;  // showing a window activates it
@@ -527,16 +528,16 @@ bool ShowWindow(WindowHandle hWnd, int nCmdShow) {
 
 bool UpdateWindow(WindowHandle hWnd) {
   if (!Alive(hWnd)) return false;
-  SendMessage(hWnd, WM_PAINT, 0, 0);
+  SendMsg(hWnd, Msg::kPaint, 0, 0);
   return true;
 }
 
 int GetSystemMetrics(int nIndex) {
-  if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN) return 0;
+  if (nIndex != Sm::kCxScreen && nIndex != Sm::kCyScreen) return 0;
   if (!StartVideo()) return 0;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
-  return nIndex == SM_CXSCREEN ? mode.w : mode.h;
+  return nIndex == Sm::kCxScreen ? mode.w : mode.h;
 }
 
 WindowHandle GetActiveWindow() {
@@ -564,7 +565,7 @@ void SetCursor(int idcCursor) {
 
 // ---- message queue -----------------------------------------------------------
 
-bool PeekMessage(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filterMax,
+bool PeekMsg(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filterMax,
                  unsigned removeMsg) {
   if (!msg) return false;
   TakeCloseSignals();
@@ -572,31 +573,31 @@ bool PeekMessage(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filte
   // at a time.
   if (System().videoStarted) SDL_PumpEvents();
   do {
-    if (TakeQueued(msg, hWnd, filterMin, filterMax, (removeMsg & PM_REMOVE) != 0)) return true;
+    if (TakeQueued(msg, hWnd, filterMin, filterMax, (removeMsg & Pm::kRemove) != 0)) return true;
   } while (PumpOneEvent());
   return false;
 }
 
 bool TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN) return false;
+  if (!msg || msg->message != Msg::kKeyDown) return false;
   const unsigned vk = static_cast<unsigned>(msg->wParam);
-  const bool ctrl = KeyDown(VK_CONTROL);
+  const bool ctrl = KeyDown(Vk::kControl);
   int ch = -1;
   if (ctrl && vk >= 'A' && vk <= 'Z') ch = static_cast<int>(vk - 'A' + 1);
-  else if (vk == VK_BACK) ch = ctrl ? 0x7F : 0x08;
-  else if (vk == VK_TAB && !ctrl) ch = 0x09;
-  else if (vk == VK_RETURN) ch = ctrl ? 0x0A : 0x0D;
-  else if (vk == VK_ESCAPE) ch = 0x1B;
+  else if (vk == Vk::kBack) ch = ctrl ? 0x7F : 0x08;
+  else if (vk == Vk::kTab && !ctrl) ch = 0x09;
+  else if (vk == Vk::kReturn) ch = ctrl ? 0x0A : 0x0D;
+  else if (vk == Vk::kEscape) ch = 0x1B;
   if (ch < 0) return false;
-  return PostMessage(msg->hwnd, WM_CHAR, static_cast<uintptr_t>(ch), 1);
+  return PostMsg(msg->hwnd, Msg::kChar, static_cast<uintptr_t>(ch), 1);
 }
 
-intptr_t DispatchMessage(const MSG* msg) {
+intptr_t DispatchMsg(const MSG* msg) {
   if (!msg || !Alive(msg->hwnd)) return 0;
   return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-bool PostMessage(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
+bool PostMsg(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
   if (hWnd && !Alive(hWnd)) {
     errno = EINVAL;
     return false;
@@ -608,7 +609,7 @@ bool PostMessage(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lP
   return true;
 }
 
-intptr_t SendMessage(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
+intptr_t SendMsg(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
   if (!Alive(hWnd) || !hWnd->proc) return 0;
   return hWnd->proc(hWnd, uMsg, wParam, lParam);
 }
@@ -620,16 +621,16 @@ void PostQuitMessage(int nExitCode) {
   s.quitCode = nExitCode;
 }
 
-intptr_t DefWindowProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
+intptr_t DefaultWindowProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
   switch (uMsg) {
-    case WM_CLOSE:
+    case Msg::kClose:
       DestroyWindow(hWnd);
       return 0;
-    case WM_SYSKEYDOWN:
-      if (wParam == VK_F4) PostMessage(hWnd, WM_CLOSE, 0, 0);
+    case Msg::kSysKeyDown:
+      if (wParam == Vk::kF4) PostMsg(hWnd, Msg::kClose, 0, 0);
       return 0;
-    case WM_SETCURSOR:
-      if (LOWORD(static_cast<uintptr_t>(lParam)) == HTCLIENT && Alive(hWnd)) {
+    case Msg::kSetCursor:
+      if (LoWord(static_cast<uintptr_t>(lParam)) == Ht::kClient && Alive(hWnd)) {
         SetCursor(hWnd->classCursor);
         return 1;
       }

@@ -29,7 +29,7 @@ void CNormalState::OnLButtonDown(unsigned uFlags, int x, int y) {
 // A pixel of movement with the left button held over the pressed window
 // starts dragging it.
 void CNormalState::OnMouseMove(unsigned uFlags, int x, int y) {
-  if (!(uFlags & platform::MK_LBUTTON)) return;
+  if (!(uFlags & platform::Mk::kLButton)) return;
   COrbWnd* pPressed = m_pProc->GetPressed();
   if (!pPressed || pPressed != m_pProc->GetTarget() || !pPressed->IsEnabled()) return;
   if (std::abs(x - m_nPressX) < 1 && std::abs(y - m_nPressY) < 1) return;

@@ -86,7 +86,7 @@ int CKEKernal_Log::Write(int nLevel, int nModule, const char* szFormat, va_list 
 }
 
 void CKEKernal_Log::WriteLine(int nLevel, int nLength, const platform::LocalTime& now) {
-  platform::WriteConsole(std::string_view(m_szLine, static_cast<size_t>(nLength)),
+  platform::WriteConsoleText(std::string_view(m_szLine, static_cast<size_t>(nLength)),
                          kLevelColours[nLevel]);
 
   if (nLevel < m_nFileLevel) return;
@@ -111,7 +111,7 @@ void CKEKernal_Log::OpenFileForHour(const platform::LocalTime& now) {
   if (!m_fFile) {
     char text[600];
     std::snprintf(text, sizeof text, "日志模块打开文件失败 %s", path);
-    platform::MessageBox(nullptr, text, "提示", platform::MB_OK);
+    platform::ShowMessageBox(nullptr, text, "提示", platform::Mb::kOk);
   }
 }
 

@@ -103,4 +103,4 @@ class CKEKernal_Log {
 
 // The one writing call of the program.
 int Log(int nLevel, int nModule, const char* szFormat, ...)
-    __attribute__((format(printf, 3, 4)));
+    __attribute__((format(gnu_printf, 3, 4)));

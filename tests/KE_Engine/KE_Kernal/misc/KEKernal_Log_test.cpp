@@ -47,7 +47,7 @@ class LogTest : public ::testing::Test {
     log_.CloseFile();
   }
   // Writes one line to this test's log as Log() does to the process-wide one.
-  [[gnu::format(printf, 4, 5)]] int Write(int nLevel, int nModule, const char* szFormat, ...) {
+  [[gnu::format(gnu_printf, 4, 5)]] int Write(int nLevel, int nModule, const char* szFormat, ...) {
     va_list args;
     va_start(args, szFormat);
     const int n = log_.Write(nLevel, nModule, szFormat, args);
