@@ -33,4 +33,10 @@ std::string GbkToConsole(std::string_view gbk);
 // a file or a pipe stays plain text. Background bits are not reproduced.
 void WriteConsoleText(std::string_view gbk, unsigned attribute);
 
+// Sets the C runtime's locale to the Chinese (GBK) one of the system, as the
+// Windows tool does for the whole process, with numbers kept in the "C" form
+// so no figure is read or written with another decimal separator. False when
+// the system has no such locale (the process then keeps its own).
+bool UseChineseLocale();
+
 }  // namespace platform

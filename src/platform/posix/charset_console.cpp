@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 
 #include "platform/charset.h"
@@ -27,6 +28,12 @@ void WriteConsoleText(std::string_view gbk, unsigned attribute) {
   // SetConsoleTextAttribute restores it.
   if (terminal) std::fputs("\033[0m", stdout);
   std::fflush(stdout);
+}
+
+bool UseChineseLocale() {
+  const bool ok = std::setlocale(LC_ALL, "zh_CN.GBK") || std::setlocale(LC_ALL, "zh_CN.gbk");
+  std::setlocale(LC_NUMERIC, "C");
+  return ok;
 }
 
 }  // namespace platform

@@ -28,6 +28,7 @@ using renderer_test::Red;
 class WndRenderTest : public GuiTest, protected renderer_test::HeadlessRenderer {
  protected:
   void SetUp() override {
+    KORU_SKIP_WITHOUT(platform::Service::kRenderDevice);
     ASSERT_TRUE(CreateScreen(640, 520));
     Device().SetClearColour(kBackground);
     COrbDraw::SetRenderSystem(&System());
