@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/RecordingDesktop.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -22,15 +23,15 @@ class ScopedEnv {
   ScopedEnv(const char* szName, const char* szValue) : m_strName(szName) {
     if (const char* szOld = std::getenv(szName)) m_pOld = std::make_unique<std::string>(szOld);
     if (szValue)
-      setenv(szName, szValue, 1);
+      platform::SetEnvironmentValue(szName, szValue);
     else
-      unsetenv(szName);
+      platform::SetEnvironmentValue(szName, nullptr);
   }
   ~ScopedEnv() {
     if (m_pOld)
-      setenv(m_strName.c_str(), m_pOld->c_str(), 1);
+      platform::SetEnvironmentValue(m_strName.c_str(), m_pOld->c_str());
     else
-      unsetenv(m_strName.c_str());
+      platform::SetEnvironmentValue(m_strName.c_str(), nullptr);
   }
 
  private:

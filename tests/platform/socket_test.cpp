@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/PlatformServices.h"
+
 namespace {
 
 // A label longer than 63 characters never resolves and is refused without
@@ -33,6 +35,7 @@ TEST(SocketTest, DottedAddressConversion) {
 }
 
 TEST(SocketTest, StartUpAndLookup) {
+  KORU_SKIP_WITHOUT(platform::Service::kSockets);
   EXPECT_EQ(0, platform::WSAStartup(0x0202));
   uint32_t address = 0;
   int error = -1;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/sdl/window_sdl.h"
+
 namespace {
 
 using namespace platform;

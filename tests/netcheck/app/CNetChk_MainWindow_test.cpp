@@ -14,6 +14,7 @@
 #include "platform/charset.h"
 #include "platform/window.h"
 #include "support/TempClientFolder.h"
+#include "platform/sdl/window_sdl.h"
 
 namespace fs = std::filesystem;
 

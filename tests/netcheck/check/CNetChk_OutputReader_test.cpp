@@ -1,5 +1,8 @@
 // The readers on real pipes and files: the bounds of what one command
 // contributes, the target file, the read-failure display and the result file.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "netcheck/check/EngineFixture.h"
 #include "platform/graphics_adapter.h"
 #include "platform/file_system.h"

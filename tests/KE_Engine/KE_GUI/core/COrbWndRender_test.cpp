@@ -241,6 +241,7 @@ class HitMaskTest : public WndRenderTest {
  protected:
   void SetUp() override {
     WndRenderTest::SetUp();
+    if (IsSkipped()) return;
     std::vector<uint32_t> pixels(40 * 40);
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 40; ++x) pixels[y * 40 + x] = x < 20 ? 0x00FFFFFFu : kYellow;

@@ -9,6 +9,7 @@
 #include "KE_Engine/KE_GUI/GuiFixture.h"
 #include "KE_GUI/core/CWndClassInfo.h"
 #include "platform/clipboard.h"
+#include "platform/sdl/window_sdl.h"
 
 using namespace OrbGui;
 

@@ -1,17 +1,14 @@
 #include "KE_Kernal/misc/KEKernal_Log.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <dirent.h>
 #include <algorithm>
 
 #include "support/TempFolder.h"
@@ -24,11 +21,9 @@ uint32_t FakeProcessId() { return 5124; }
 
 std::vector<std::string> LogFiles() {
   std::vector<std::string> names;
-  if (DIR* dir = opendir("log")) {
-    while (dirent* e = readdir(dir))
-      if (e->d_name[0] != '.') names.push_back(e->d_name);
-    closedir(dir);
-  }
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("log", ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -39,7 +34,7 @@ class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.Enter();
-    mkdir("log", 0755);
+    std::filesystem::create_directory("log");
     log_.Configure("NetCheck");
     g_now = {2026, 12, 4, 6, 28, 31, 0};
   }
@@ -120,7 +115,7 @@ TEST_F(LogTest, LongNameNeverOpensAFile) {
 }
 
 TEST_F(LogTest, MissingLogFolderShowsTheBoxAndWritesConsoleOnly) {
-  std::system("rm -rf log");
+  std::filesystem::remove_all("log");
   testing::internal::CaptureStderr();
   EXPECT_GT(Write(WL_MUST, M_Logic, "x"), 0);
   std::string err = testing::internal::GetCapturedStderr();
