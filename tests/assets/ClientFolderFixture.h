@@ -49,7 +49,9 @@ class ClientFolderTest : public ::testing::Test {
     std::filesystem::current_path(dataDir);
     ASSERT_TRUE(m_resources.LoadMessages());
   }
-  void TearDown() override { std::filesystem::current_path(m_oldDir); }
+  void TearDown() override {
+    if (!m_oldDir.empty()) std::filesystem::current_path(m_oldDir);
+  }
 
   // The picture a message key names, loaded; fails the test when it cannot be.
   Picture PictureOf(const std::string& strKey) {

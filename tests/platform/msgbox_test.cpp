@@ -11,6 +11,7 @@
 
 #include "support/RecordingDesktop.h"
 #include "platform/environment.h"
+#include "support/PlatformServices.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ struct BoxCase {
 };
 
 TEST(MessageBoxTest, AnswersFromAutomationDisplayAndDesktop) {
+  KORU_SKIP_WITHOUT(platform::Service::kWindow);  // the desktop of the window service
   const std::vector<BoxCase> vecCases = {
       {"desktop answers", nullptr, nullptr, platform::MbResult::kNo,
        platform::Mb::kYesNoCancel | platform::Mb::kDefButton2, platform::MbResult::kNo, true, false},
