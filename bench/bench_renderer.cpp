@@ -202,7 +202,7 @@ BENCHMARK(BM_RawDeviceFrame)->Unit(benchmark::kMillisecond);
 
 intptr_t BenchWindowProc(platform::WindowHandle hWnd, unsigned uMsg, uintptr_t wParam,
                          intptr_t lParam) {
-  return platform::DefWindowProc(hWnd, uMsg, wParam, lParam);
+  return platform::DefaultWindowProc(hWnd, uMsg, wParam, lParam);
 }
 
 platform::WindowHandle BenchWindow() {
@@ -210,9 +210,9 @@ platform::WindowHandle BenchWindow() {
     platform::WindowClass wc;
     wc.lpfnWndProc = BenchWindowProc;
     wc.className = "KoruRendererBench";
-    platform::RegisterClass(wc);
-    return platform::CreateWindow("KoruRendererBench", "bench_renderer",
-                                  platform::WS_OVERLAPPEDWINDOW | platform::WS_VISIBLE, 50, 50,
+    platform::RegisterWindowClass(wc);
+    return platform::CreateTopWindow("KoruRendererBench", "bench_renderer",
+                                  platform::Ws::kOverlappedWindow | platform::Ws::kVisible, 50, 50,
                                   kWidth, kHeight);
   }();
   return s_hWnd;
@@ -237,8 +237,8 @@ void BM_WindowAt30Fps(benchmark::State& state) {
     while (std::chrono::steady_clock::now() - start < duration) {
       const auto frameStart = std::chrono::steady_clock::now();
       platform::MSG msg;
-      while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE))
-        platform::DispatchMessage(&msg);
+      while (platform::PeekMsg(&msg, nullptr, 0, 0, platform::Pm::kRemove))
+        platform::DispatchMsg(&msg);
       if (bDraw) {
         scene.Frame(bChanging ? ++nFrame : 0);
         nSkipped += scene.system.GetDevice().GetFrameStats().bSkipped;

@@ -2,11 +2,13 @@
 # so each program links only the layers it uses (a tool that reads tables
 # starts without SDL, FreeType or the GUI):
 #
-#   <prefix>_platform      src/platform/ without a screen or network (POSIX,
-#                          iconv): every *.cpp not named *_sdl / *_curl / *_win32
-#   <prefix>_platform_net  src/platform/*_curl.cpp (libcurl)
-#   <prefix>_platform_sdl  src/platform/*_sdl.cpp, an object library: its
-#                          desktop installs itself by static initialisation
+#   <prefix>_platform      src/platform/ without a screen or network: the
+#                          backend's folder (posix/ or win32/), common/ (what
+#                          both backends share) and, on Windows, null/ (the
+#                          services not written for Windows yet)
+#   <prefix>_platform_net  src/platform/curl/ (libcurl; Linux only)
+#   <prefix>_platform_sdl  src/platform/sdl/ (Linux only), an object library:
+#                          its desktop installs itself by static initialisation
 #   <prefix>_kernel        src/KE_Engine/KE_Kernal/
 #   <prefix>_renderer      src/KE_Engine/KE_Renderer/ (+ the SDL services)
 #   <prefix>_gui           src/KE_Engine/KE_GUI/, an object library: window
@@ -29,40 +31,56 @@ function(koru_add_layers src p tinyxml_include_dir)
   target_include_directories(${p}_headers INTERFACE ${src} ${src}/KE_Engine ${tinyxml_include_dir})
   target_compile_definitions(${p}_headers INTERFACE TIXML_USE_STL)
 
-  file(GLOB_RECURSE platform_sources CONFIGURE_DEPENDS ${src}/platform/*.cpp)
-  list(FILTER platform_sources EXCLUDE REGEX "_win32\\.cpp$")
-  set(platform_sdl_sources ${platform_sources})
-  list(FILTER platform_sdl_sources INCLUDE REGEX "_sdl\\.cpp$")
-  set(platform_net_sources ${platform_sources})
-  list(FILTER platform_net_sources INCLUDE REGEX "_curl\\.cpp$")
-  list(FILTER platform_sources EXCLUDE REGEX "_(sdl|curl)\\.cpp$")
-
+  # The backend is the build's target system; contract headers sit in
+  # src/platform/ itself, implementations in the backend folders.
+  if(WIN32)
+    set(backends win32 null common)
+  else()
+    set(backends posix common)
+  endif()
+  set(platform_sources "")
+  foreach(backend ${backends})
+    file(GLOB backend_sources CONFIGURE_DEPENDS ${src}/platform/${backend}/*.cpp)
+    list(APPEND platform_sources ${backend_sources})
+  endforeach()
   add_library(${p}_platform STATIC ${platform_sources})
-  target_link_libraries(${p}_platform PUBLIC ${p}_headers Boost::headers Threads::Threads
-                        ${CMAKE_DL_LIBS})
+  target_link_libraries(${p}_platform PUBLIC ${p}_headers Threads::Threads ${CMAKE_DL_LIBS})
+  if(WIN32)
+    target_link_libraries(${p}_platform PUBLIC ${KORU_WIN32_SYSTEM_LIBS})
+  endif()
 
-  add_library(${p}_platform_net STATIC ${platform_net_sources})
-  # libcurl is loaded on first use (platform/curl_library.h): only its headers here.
-  target_include_directories(${p}_platform_net PUBLIC ${CURL_INCLUDE_DIRS})
-  target_link_libraries(${p}_platform_net PUBLIC ${p}_platform ${CMAKE_DL_LIBS})
+  if(WIN32)
+    # No libcurl and no SDL on Windows: their services come from null/ until
+    # their Windows backends exist.
+    add_library(${p}_platform_net INTERFACE)
+    add_library(${p}_platform_sdl INTERFACE)
+  else()
+    file(GLOB platform_net_sources CONFIGURE_DEPENDS ${src}/platform/curl/*.cpp)
+    add_library(${p}_platform_net STATIC ${platform_net_sources})
+    # libcurl is loaded on first use (platform/curl/curl_library.h): only its headers here.
+    target_include_directories(${p}_platform_net PUBLIC ${CURL_INCLUDE_DIRS})
+    target_link_libraries(${p}_platform_net PUBLIC ${p}_platform ${CMAKE_DL_LIBS})
 
-  add_library(${p}_platform_sdl OBJECT ${platform_sdl_sources})
-  target_link_libraries(${p}_platform_sdl PUBLIC ${p}_platform PkgConfig::SDL2)
+    file(GLOB platform_sdl_sources CONFIGURE_DEPENDS ${src}/platform/sdl/*.cpp)
+    add_library(${p}_platform_sdl OBJECT ${platform_sdl_sources})
+    target_link_libraries(${p}_platform_sdl PUBLIC ${p}_platform PkgConfig::SDL2)
+  endif()
 
   file(GLOB_RECURSE kernel_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_Kernal/*.cpp)
   add_library(${p}_kernel STATIC ${kernel_sources})
-  target_link_libraries(${p}_kernel PUBLIC ${p}_platform ${p}_platform_net Boost::thread
-                        ${TINYXML_LIBRARY})
+  target_link_libraries(${p}_kernel PUBLIC ${p}_platform ${p}_platform_net ${TINYXML_LIBRARY})
 
   file(GLOB_RECURSE renderer_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_Renderer/*.cpp)
   add_library(${p}_renderer STATIC ${renderer_sources})
-  target_link_libraries(${p}_renderer PUBLIC ${p}_kernel ${p}_platform_sdl PkgConfig::SDL2
-                        PkgConfig::FREETYPE)
-  target_sources(${p}_renderer INTERFACE $<TARGET_OBJECTS:${p}_platform_sdl>)
+  target_link_libraries(${p}_renderer PUBLIC ${p}_kernel ${p}_platform_sdl PkgConfig::FREETYPE)
+  if(NOT WIN32)
+    target_link_libraries(${p}_renderer PUBLIC PkgConfig::SDL2)
+    target_sources(${p}_renderer INTERFACE $<TARGET_OBJECTS:${p}_platform_sdl>)
+  endif()
 
   file(GLOB_RECURSE gui_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_GUI/*.cpp)
   add_library(${p}_gui OBJECT ${gui_sources})
-  target_link_libraries(${p}_gui PUBLIC ${p}_renderer Boost::regex)
+  target_link_libraries(${p}_gui PUBLIC ${p}_renderer)
   # What a program links to get the GUI's objects whole.
   add_library(${p}_gui_whole INTERFACE)
   target_link_libraries(${p}_gui_whole INTERFACE ${p}_gui)
@@ -76,7 +94,7 @@ function(koru_add_layers src p tinyxml_include_dir)
   list(FILTER netcheck_sources EXCLUDE REGEX "/netcheck/(app|windows)/")
 
   add_library(${p}_netcheck STATIC ${netcheck_sources})
-  target_link_libraries(${p}_netcheck PUBLIC ${p}_kernel Boost::regex ${TINYXML_LIBRARY})
+  target_link_libraries(${p}_netcheck PUBLIC ${p}_kernel ${TINYXML_LIBRARY})
 
   add_library(${p}_app STATIC ${app_sources})
   target_link_libraries(${p}_app PUBLIC ${p}_netcheck ${p}_gui_whole)

@@ -31,6 +31,12 @@ std::string GbkToConsole(std::string_view gbk);
 // intensity) that holds for this text only. The colour is shown as the
 // terminal's matching colour when standard output is a terminal; output into
 // a file or a pipe stays plain text. Background bits are not reproduced.
-void WriteConsole(std::string_view gbk, unsigned attribute);
+void WriteConsoleText(std::string_view gbk, unsigned attribute);
+
+// Sets the C runtime's locale to the Chinese (GBK) one of the system, as the
+// Windows tool does for the whole process, with numbers kept in the "C" form
+// so no figure is read or written with another decimal separator. False when
+// the system has no such locale (the process then keeps its own).
+bool UseChineseLocale();
 
 }  // namespace platform

@@ -106,11 +106,6 @@ bool WriteFaultDump(FILE* file, const FaultInfo& info,
 // when not every byte could be written.
 bool WriteStreamDirect(FILE* file, const char* data, size_t size);
 
-// The thread (as GetCurrentThreadId names it) that holds a locked mutex of the
-// system's threads library (what boost::mutex::native_handle gives); 0 when
-// the mutex is free or the library does not tell.
-uint32_t MutexOwnerThread(void* nativeMutex);
-
 // ShowCursor(TRUE): makes the mouse cursor visible over the tool's window.
 void ShowMouseCursor();
 

@@ -15,7 +15,7 @@ bool IsDebuggerAttached();
 void DebugBreak();
 
 // Writes a text to the debugger output (standard error here).
-void OutputDebugString(const char* text);
+void DebugOutput(const char* text);
 
 // What the Windows runtime's abort() does: raise the abort signal, whose
 // default handling there ends the process with exit code 3.

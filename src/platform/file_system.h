@@ -25,7 +25,7 @@ bool FileExists(const char* gbkPath);       // a file or folder is there
 bool IsDirectory(const char* gbkPath);
 bool RemoveFile(const char* gbkPath);        // DeleteFile; clears read-only first
 bool MakeDirectory(const char* gbkPath);     // CreateDirectory (one level)
-bool CopyFile(const char* fromGbk, const char* toGbk);
+bool CopyOneFile(const char* fromGbk, const char* toGbk);
 // Reads a whole file into out (replacing it); false with the error code set
 // when it cannot be opened, is a folder, or a read fails.
 bool ReadFileBytes(const char* gbkPath, std::string& out);
@@ -50,9 +50,9 @@ struct FolderEntry {
 // (FindFirstFile / FindNextFile). False with the error code set when the
 // folder cannot be read.
 bool ListFolder(const char* gbkPath, std::vector<FolderEntry>& entries);
-bool SetCurrentDirectory(const char* gbkPath);
-std::string GetCurrentDirectory();           // GBK, without a trailing separator
-std::string GetModuleFileName();             // GBK path of the running executable
+bool SetCurrentDir(const char* gbkPath);
+std::string GetCurrentDir();           // GBK, without a trailing separator
+std::string GetModulePath();             // GBK path of the running executable
 std::string GetModuleDirectory();            // the same cut after its last separator
 
 // The system error code of the last failing call of this layer (errno here).

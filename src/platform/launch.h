@@ -44,12 +44,14 @@ class ScopedFd {
 // system refuses; both ends are then empty.
 bool CreatePipe(ScopedFd& readEnd, ScopedFd& writeEnd);
 
+namespace WaitResult {
 enum : uint32_t {
-  WAIT_OBJECT_0 = 0,
-  WAIT_TIMEOUT = 258,
-  WAIT_FAILED = 0xFFFFFFFFu,
-  INFINITE = 0xFFFFFFFFu,
+  kObject0 = 0,
+  kTimeout = 258,
+  kFailed = 0xFFFFFFFFu,
+  kInfinite = 0xFFFFFFFFu,
 };
+}  // namespace WaitResult
 
 struct LaunchOptions;
 

@@ -16,34 +16,38 @@
 
 namespace platform {
 
+namespace Mb {
 enum : unsigned {
-  MB_OK = 0x0,
-  MB_OKCANCEL = 0x1,
-  MB_ABORTRETRYIGNORE = 0x2,
-  MB_YESNOCANCEL = 0x3,
-  MB_YESNO = 0x4,
-  MB_RETRYCANCEL = 0x5,
-  MB_ICONERROR = 0x10,
-  MB_ICONQUESTION = 0x20,
-  MB_ICONWARNING = 0x30,
-  MB_ICONINFORMATION = 0x40,
-  MB_DEFBUTTON1 = 0x000,
-  MB_DEFBUTTON2 = 0x100,
-  MB_DEFBUTTON3 = 0x200,
+  kOk = 0x0,
+  kOkCancel = 0x1,
+  kAbortRetryIgnore = 0x2,
+  kYesNoCancel = 0x3,
+  kYesNo = 0x4,
+  kRetryCancel = 0x5,
+  kIconError = 0x10,
+  kIconQuestion = 0x20,
+  kIconWarning = 0x30,
+  kIconInformation = 0x40,
+  kDefButton1 = 0x000,
+  kDefButton2 = 0x100,
+  kDefButton3 = 0x200,
 };
+}  // namespace Mb
 
+namespace MbResult {
 enum : int {
-  IDOK = 1,
-  IDCANCEL = 2,
-  IDABORT = 3,
-  IDRETRY = 4,
-  IDIGNORE = 5,
-  IDYES = 6,
-  IDNO = 7,
+  kOk = 1,
+  kCancel = 2,
+  kAbort = 3,
+  kRetry = 4,
+  kIgnore = 5,
+  kYes = 6,
+  kNo = 7,
 };
+}  // namespace MbResult
 
 // Shows a box and returns the IDxxx of the chosen button (0 if no box could be
 // shown at all, as MessageBox does).
-int MessageBox(WindowHandle owner, const char* textGbk, const char* captionGbk, unsigned type);
+int ShowMessageBox(WindowHandle owner, const char* textGbk, const char* captionGbk, unsigned type);
 
 }  // namespace platform

@@ -32,10 +32,10 @@ namespace platform {
 
 // The file forms read the whole file and answer through the forms on bytes
 // below; a file that cannot be read answers like one without the section.
-std::string GetPrivateProfileString(const char* section, const char* key, const char* def,
+std::string ReadProfileString(const char* section, const char* key, const char* def,
                                     size_t bufferSize, const char* gbkPath);
 
-int GetPrivateProfileInt(const char* section, const char* key, int def, const char* gbkPath);
+int ReadProfileInt(const char* section, const char* key, int def, const char* gbkPath);
 
 // The same lookups on the text of an ini file held in memory.
 std::string GetProfileStringFromBytes(std::string_view iniBytes, const char* section,

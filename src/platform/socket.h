@@ -18,14 +18,16 @@
 
 namespace platform {
 
+namespace WsaError {
 enum : int {
-  WSASYSNOTREADY = 10091,
-  WSAVERNOTSUPPORTED = 10092,
-  WSAHOST_NOT_FOUND = 11001,
-  WSATRY_AGAIN = 11002,
-  WSANO_RECOVERY = 11003,
-  WSANO_DATA = 11004,
+  kSysNotReady = 10091,
+  kVerNotSupported = 10092,
+  kHostNotFound = 11001,
+  kTryAgain = 11002,
+  kNoRecovery = 11003,
+  kNoData = 11004,
 };
+}  // namespace WsaError
 
 constexpr uint32_t INADDR_NONE_VALUE = 0xFFFFFFFFu;
 

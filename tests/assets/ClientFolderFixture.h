@@ -28,10 +28,20 @@ struct Picture {
 // same decoder the renderer uses; false when the file is missing or broken.
 bool LoadPicture(const std::string& strGbkPath, Picture& picture);
 
+// Builds whose development programs do not run on the build machine (the
+// Windows build) assemble no client folder and define KORU_NO_CLIENT_FOLDER.
+#ifdef KORU_NO_CLIENT_FOLDER
+constexpr bool kClientFolderAssembled = false;
+#else
+constexpr bool kClientFolderAssembled = true;
+#endif
+
 // Runs inside the client's data folder with its message table loaded.
 class ClientFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!kClientFolderAssembled)
+      GTEST_SKIP() << "this build assembles no client folder (its tools run on Linux)";
     const std::filesystem::path dataDir = std::filesystem::path(KORU_BINARY_DIR) / "client" / "data";
     ASSERT_TRUE(std::filesystem::is_directory(dataDir / "interface"))
         << dataDir << " has no pictures; run scripts/assemble-client first";
@@ -39,7 +49,9 @@ class ClientFolderTest : public ::testing::Test {
     std::filesystem::current_path(dataDir);
     ASSERT_TRUE(m_resources.LoadMessages());
   }
-  void TearDown() override { std::filesystem::current_path(m_oldDir); }
+  void TearDown() override {
+    if (!m_oldDir.empty()) std::filesystem::current_path(m_oldDir);
+  }
 
   // The picture a message key names, loaded; fails the test when it cannot be.
   Picture PictureOf(const std::string& strKey) {

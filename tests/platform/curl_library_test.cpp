@@ -1,6 +1,6 @@
 // The transfer library loads once, on first use or ahead of it, however many
 // threads ask for it at the same moment.
-#include "platform/curl_library.h"
+#include "platform/curl/curl_library.h"
 
 #include <gtest/gtest.h>
 

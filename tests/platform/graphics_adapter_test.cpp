@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "support/PlatformServices.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 TEST(GraphicsAdapter, FirstDisplayDeviceTheKernelLists) {
+  KORU_SKIP_WITHOUT(platform::Service::kWindow);
   TempFolder folder("gpu");
   const std::string& root = folder.Path();
   auto MakeFile = [&folder](const std::string& path, const std::string& text) {

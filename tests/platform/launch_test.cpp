@@ -71,14 +71,14 @@ TEST(LaunchTest, HandlesMoveAndClosingNeverEndsARunningChild) {
   platform::Process second = std::move(first);
   EXPECT_FALSE(first.IsValid());
   EXPECT_EQ(pid, second.Pid());
-  EXPECT_EQ(platform::WAIT_TIMEOUT, second.Wait(0));
+  EXPECT_EQ(platform::WaitResult::kTimeout, second.Wait(0));
 
   const int released = second.Release();
   EXPECT_EQ(pid, released);
   EXPECT_EQ(0, ::kill(pid, 0)) << "a forgotten handle leaves the child running";
   platform::Process again(released);
   EXPECT_TRUE(again.Terminate());
-  EXPECT_EQ(platform::WAIT_OBJECT_0, again.Wait(5000));
+  EXPECT_EQ(platform::WaitResult::kObject0, again.Wait(5000));
   again.Close();
   EXPECT_NE(0, ::kill(pid, 0));
 }

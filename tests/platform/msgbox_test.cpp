@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "support/RecordingDesktop.h"
+#include "platform/environment.h"
+#include "support/PlatformServices.h"
 
 namespace {
 
@@ -22,15 +24,15 @@ class ScopedEnv {
   ScopedEnv(const char* szName, const char* szValue) : m_strName(szName) {
     if (const char* szOld = std::getenv(szName)) m_pOld = std::make_unique<std::string>(szOld);
     if (szValue)
-      setenv(szName, szValue, 1);
+      platform::SetEnvironmentValue(szName, szValue);
     else
-      unsetenv(szName);
+      platform::SetEnvironmentValue(szName, nullptr);
   }
   ~ScopedEnv() {
     if (m_pOld)
-      setenv(m_strName.c_str(), m_pOld->c_str(), 1);
+      platform::SetEnvironmentValue(m_strName.c_str(), m_pOld->c_str());
     else
-      unsetenv(m_strName.c_str());
+      platform::SetEnvironmentValue(m_strName.c_str(), nullptr);
   }
 
  private:
@@ -50,15 +52,16 @@ struct BoxCase {
 };
 
 TEST(MessageBoxTest, AnswersFromAutomationDisplayAndDesktop) {
+  KORU_SKIP_WITHOUT(platform::Service::kWindow);  // the desktop of the window service
   const std::vector<BoxCase> vecCases = {
-      {"desktop answers", nullptr, nullptr, platform::IDNO,
-       platform::MB_YESNOCANCEL | platform::MB_DEFBUTTON2, platform::IDNO, true, false},
+      {"desktop answers", nullptr, nullptr, platform::MbResult::kNo,
+       platform::Mb::kYesNoCancel | platform::Mb::kDefButton2, platform::MbResult::kNo, true, false},
       {"desktop cannot show: default button", nullptr, nullptr, 0,
-       platform::MB_YESNOCANCEL | platform::MB_DEFBUTTON2, platform::IDNO, true, true},
-      {"automation answer, desktop not asked", "cancel", nullptr, platform::IDYES,
-       platform::MB_YESNOCANCEL, platform::IDCANCEL, false, true},
-      {"no display, desktop not asked", nullptr, "dummy", platform::IDYES,
-       platform::MB_OKCANCEL | platform::MB_DEFBUTTON2, platform::IDCANCEL, false, true},
+       platform::Mb::kYesNoCancel | platform::Mb::kDefButton2, platform::MbResult::kNo, true, true},
+      {"automation answer, desktop not asked", "cancel", nullptr, platform::MbResult::kYes,
+       platform::Mb::kYesNoCancel, platform::MbResult::kCancel, false, true},
+      {"no display, desktop not asked", nullptr, "dummy", platform::MbResult::kYes,
+       platform::Mb::kOkCancel | platform::Mb::kDefButton2, platform::MbResult::kCancel, false, true},
   };
   ScopedEnv display("DISPLAY", ":99");
   for (const BoxCase& c : vecCases) {
@@ -68,7 +71,7 @@ TEST(MessageBoxTest, AnswersFromAutomationDisplayAndDesktop) {
     RecordingDesktop desktop;
     desktop.m_nAnswer = c.nDesktopAnswer;
     CaptureStderr();
-    EXPECT_EQ(c.nExpected, platform::MessageBox(nullptr, "检查", "标题", c.uType));
+    EXPECT_EQ(c.nExpected, platform::ShowMessageBox(nullptr, "检查", "标题", c.uType));
     EXPECT_EQ(c.bEchoed ? u8"[标题] 检查\n" : "", GetCapturedStderr());
     ASSERT_EQ(c.bDesktopAsked ? 1u : 0u, desktop.m_vecBoxes.size());
     if (!c.bDesktopAsked) continue;
@@ -76,9 +79,9 @@ TEST(MessageBoxTest, AnswersFromAutomationDisplayAndDesktop) {
     const RecordingDesktop::Box& box = desktop.m_vecBoxes[0];
     EXPECT_EQ(u8"检查", box.strTextUtf8);
     EXPECT_EQ(u8"标题", box.strCaptionUtf8);
-    EXPECT_EQ((std::vector<int>{platform::IDYES, platform::IDNO, platform::IDCANCEL}),
+    EXPECT_EQ((std::vector<int>{platform::MbResult::kYes, platform::MbResult::kNo, platform::MbResult::kCancel}),
               box.vecButtons);
-    EXPECT_EQ(platform::IDNO, box.nDefault);
+    EXPECT_EQ(platform::MbResult::kNo, box.nDefault);
   }
 }
 

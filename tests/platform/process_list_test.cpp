@@ -24,7 +24,7 @@ int CountNamed(const std::string& gbkName) {
 
 TEST(ProcessListTest, ListsThisProcessWithItsImage) {
   const uint32_t self = platform::GetCurrentProcessId();
-  const std::string image = platform::GetModuleFileName();
+  const std::string image = platform::GetModulePath();
   const std::string name = image.substr(image.find_last_of("/\\") + 1);
   bool found = false;
   for (const platform::ProcessEntry& e : platform::SnapshotProcesses()) {

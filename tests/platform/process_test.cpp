@@ -43,7 +43,7 @@ class ProcessTest : public ::testing::Test {
     EXPECT_TRUE(platform::CreatePipe(read_, write_));
     EXPECT_TRUE(collector.Start(read_.Get()));
     EXPECT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), info_));
-    EXPECT_EQ(platform::WAIT_OBJECT_0, info_.Wait(20000));
+    EXPECT_EQ(platform::WaitResult::kObject0, info_.Wait(20000));
     std::string out;
     EXPECT_TRUE(collector.Take(1 << 20, out));
     return out;
@@ -129,26 +129,26 @@ TEST_F(ProcessTest, ZeroWaitRepeatsAndTerminateEndsTheWholeGroup) {
   int grandchild = std::atoi(ReadFile("grandchild.pid").c_str());
   ASSERT_GT(grandchild, 0);
   int child = info_.Pid();
-  EXPECT_EQ(platform::WAIT_TIMEOUT, info_.Wait(0));
-  EXPECT_EQ(platform::WAIT_TIMEOUT, info_.Wait(0));
+  EXPECT_EQ(platform::WaitResult::kTimeout, info_.Wait(0));
+  EXPECT_EQ(platform::WaitResult::kTimeout, info_.Wait(0));
 
   EXPECT_TRUE(info_.Terminate());
-  EXPECT_EQ(platform::WAIT_OBJECT_0, info_.Wait(5000));
-  EXPECT_EQ(platform::WAIT_OBJECT_0, info_.Wait(0));
+  EXPECT_EQ(platform::WaitResult::kObject0, info_.Wait(5000));
+  EXPECT_EQ(platform::WaitResult::kObject0, info_.Wait(0));
   info_.Close();
   EXPECT_FALSE(info_.IsValid());
   EXPECT_FALSE(ProcessRuns(child));
   for (int i = 0; i < 200 && ProcessRuns(grandchild); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(ProcessRuns(grandchild));
-  EXPECT_EQ(platform::WAIT_FAILED, info_.Wait(0));
+  EXPECT_EQ(platform::WaitResult::kFailed, info_.Wait(0));
 }
 
 TEST_F(ProcessTest, TerminateAfterTheChildEndedEndsWhatItLeftRunning) {
   WriteFile("t.bat", "@sleep 30 &\r\n@echo $! > grandchild.pid\r\n@exit\r\n");
   ASSERT_TRUE(platform::CreatePipe(read_, write_));
   ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), info_));
-  ASSERT_EQ(platform::WAIT_OBJECT_0, info_.Wait(10000));
+  ASSERT_EQ(platform::WaitResult::kObject0, info_.Wait(10000));
   int grandchild = std::atoi(ReadFile("grandchild.pid").c_str());
   ASSERT_GT(grandchild, 0);
   EXPECT_TRUE(ProcessRuns(grandchild));
@@ -176,11 +176,11 @@ TEST_F(ProcessTest, AChildEndsWithTheThreadThatStartedIt) {
   std::thread starter([&] { started = platform::CreateBatchProcess("t.bat", write_.Get(), info_); });
   starter.join();
   ASSERT_TRUE(started);
-  EXPECT_EQ(platform::WAIT_OBJECT_0, info_.Wait(5000));
+  EXPECT_EQ(platform::WaitResult::kObject0, info_.Wait(5000));
 
   platform::Process kept;
   ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), kept));
-  EXPECT_EQ(platform::WAIT_TIMEOUT, kept.Wait(300));
+  EXPECT_EQ(platform::WaitResult::kTimeout, kept.Wait(300));
   kept.Terminate();
 }
 

@@ -76,7 +76,7 @@ TEST_F(ProfileTest, StringsFollowWindowsRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
     EXPECT_EQ(c.expected,
-              platform::GetPrivateProfileString(c.section, c.key, c.def, c.buffer, path.c_str()));
+              platform::ReadProfileString(c.section, c.key, c.def, c.buffer, path.c_str()));
     EXPECT_EQ(c.expected,
               platform::GetProfileStringFromBytes(kIni, c.section, c.key, c.def, c.buffer));
   }
@@ -100,15 +100,15 @@ TEST_F(ProfileTest, IntegersComeFromLeadingDigits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(c.expected, platform::GetPrivateProfileInt("netcheck", c.key, c.def, path.c_str()));
+    EXPECT_EQ(c.expected, platform::ReadProfileInt("netcheck", c.key, c.def, path.c_str()));
     EXPECT_EQ(c.expected, platform::GetProfileIntFromBytes(kIni, "netcheck", c.key, c.def));
   }
 }
 
 TEST_F(ProfileTest, MissingFileGivesDefaults) {
   const std::string path = m_Folder.Data() + "/none.ini";
-  EXPECT_EQ("d", platform::GetPrivateProfileString("netcheck", "Domain", "d", 260, path.c_str()));
-  EXPECT_EQ(1, platform::GetPrivateProfileInt("netcheck", "Client", 1, path.c_str()));
+  EXPECT_EQ("d", platform::ReadProfileString("netcheck", "Domain", "d", 260, path.c_str()));
+  EXPECT_EQ(1, platform::ReadProfileInt("netcheck", "Client", 1, path.c_str()));
 }
 
 TEST_F(ProfileTest, BackslashPathsAndDoubleByteNamesWork) {
@@ -117,13 +117,13 @@ TEST_F(ProfileTest, BackslashPathsAndDoubleByteNamesWork) {
   const std::string name = "\x81\x5D";
   Write("a.ini", "[" + name + "]\r\nKey=v\r\n[\x81\x7B]\r\nKey=w\r\n");
   const std::string path = m_Folder.Data() + "\\a.ini";
-  EXPECT_EQ("v", platform::GetPrivateProfileString(name.c_str(), "key", "", 260, path.c_str()));
-  EXPECT_EQ("w", platform::GetPrivateProfileString("\x81\x7B", "key", "", 260, path.c_str()));
+  EXPECT_EQ("v", platform::ReadProfileString(name.c_str(), "key", "", 260, path.c_str()));
+  EXPECT_EQ("w", platform::ReadProfileString("\x81\x7B", "key", "", 260, path.c_str()));
   // A trail byte in the ASCII letter range must not be case-folded.
   Write("b.ini", "[\x81\x41]\r\nKey=upper\r\n[\x81\x61]\r\nKey=lower\r\n");
   const std::string pathB = m_Folder.Data() + "/b.ini";
-  EXPECT_EQ("lower", platform::GetPrivateProfileString("\x81\x61", "Key", "", 260, pathB.c_str()));
-  EXPECT_EQ("upper", platform::GetPrivateProfileString("\x81\x41", "Key", "", 260, pathB.c_str()));
+  EXPECT_EQ("lower", platform::ReadProfileString("\x81\x61", "Key", "", 260, pathB.c_str()));
+  EXPECT_EQ("upper", platform::ReadProfileString("\x81\x41", "Key", "", 260, pathB.c_str()));
 }
 
 TEST(ProfileBytesTest, TextsWithoutFileEndings) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/PlatformServices.h"
+
 namespace {
 
 // A label longer than 63 characters never resolves and is refused without
@@ -33,6 +35,7 @@ TEST(SocketTest, DottedAddressConversion) {
 }
 
 TEST(SocketTest, StartUpAndLookup) {
+  KORU_SKIP_WITHOUT(platform::Service::kSockets);
   EXPECT_EQ(0, platform::WSAStartup(0x0202));
   uint32_t address = 0;
   int error = -1;
@@ -45,8 +48,8 @@ TEST(SocketTest, StartUpAndLookup) {
   EXPECT_TRUE(platform::GetHostByName("", &address, &error));
 
   EXPECT_FALSE(platform::GetHostByName(kUnresolvable.c_str(), &address, &error));
-  EXPECT_GE(error, platform::WSAHOST_NOT_FOUND);
-  EXPECT_LE(error, platform::WSANO_DATA);
+  EXPECT_GE(error, platform::WsaError::kHostNotFound);
+  EXPECT_LE(error, platform::WsaError::kNoData);
   EXPECT_EQ(error, platform::WSAGetLastError());
   EXPECT_EQ(0, platform::WSACleanup());
 }

@@ -1,4 +1,5 @@
 #include "platform/window.h"
+#include "platform/sdl/window_sdl.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ std::vector<Seen> g_vecSeen;  // every message the test window procedure got
 
 intptr_t RecordingProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
   g_vecSeen.push_back({uMsg, wParam, lParam});
-  return DefWindowProc(hWnd, uMsg, wParam, lParam);
+  return DefaultWindowProc(hWnd, uMsg, wParam, lParam);
 }
 
 // One headless window per test, destroyed afterwards.
@@ -38,13 +39,13 @@ class WindowTest : public ::testing::Test {
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     WindowClass wc;
-    wc.style = CS_DBLCLKS;
+    wc.style = ClassStyle::kDblClks;
     wc.lpfnWndProc = RecordingProc;
     wc.className = "KORUTESTWND";
-    ASSERT_TRUE(RegisterClass(wc));
+    ASSERT_TRUE(RegisterWindowClass(wc));
   }
   void SetUp() override {
-    hWnd_ = CreateWindow("KORUTESTWND", "测试", WS_CAPTION | WS_SYSMENU, 100, 100, 640, 520);
+    hWnd_ = CreateTopWindow("KORUTESTWND", "测试", Ws::kCaption | Ws::kSysMenu, 100, 100, 640, 520);
     ASSERT_NE(nullptr, hWnd_);
     Drain();
     g_vecSeen.clear();
@@ -56,13 +57,13 @@ class WindowTest : public ::testing::Test {
   // Empties the queue, including a pending quit message.
   void Drain() {
     MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove)) {
     }
   }
   std::vector<MSG> TakeAll() {
     std::vector<MSG> out;
     MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) out.push_back(m);
+    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove)) out.push_back(m);
     return out;
   }
   void PushKey(bool down, SDL_Scancode scancode, SDL_Keycode sym, bool repeat = false) {
@@ -106,35 +107,35 @@ TEST_F(WindowTest, OuterRectangleSizesTheClientArea) {
   ASSERT_TRUE(GetClientRect(hWnd_, &rcClient));
   EXPECT_EQ(640, rcClient.right);
   EXPECT_EQ(520, rcClient.bottom);
-  EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
-  EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
+  EXPECT_GT(GetSystemMetrics(Sm::kCxScreen), 0);
+  EXPECT_GT(GetSystemMetrics(Sm::kCyScreen), 0);
 }
 
 TEST_F(WindowTest, PostedBeforeQuitBeforeInput) {
   PushText("a");
   PostQuitMessage(7);
-  ASSERT_TRUE(PostMessage(hWnd_, WM_USER + 1, 11, 12));
-  ASSERT_TRUE(PostMessage(hWnd_, WM_USER + 2, 0, 0));
+  ASSERT_TRUE(PostMsg(hWnd_, Msg::kUser + 1, 11, 12));
+  ASSERT_TRUE(PostMsg(hWnd_, Msg::kUser + 2, 0, 0));
   const std::vector<MSG> got = TakeAll();
   ASSERT_EQ(4u, got.size());
-  EXPECT_EQ(WM_USER + 1, got[0].message);
+  EXPECT_EQ(Msg::kUser + 1, got[0].message);
   EXPECT_EQ(11u, got[0].wParam);
   EXPECT_EQ(12, got[0].lParam);
   EXPECT_EQ(hWnd_, got[0].hwnd);
-  EXPECT_EQ(WM_USER + 2, got[1].message);
-  EXPECT_EQ(WM_QUIT, got[2].message);
+  EXPECT_EQ(Msg::kUser + 2, got[1].message);
+  EXPECT_EQ(Msg::kQuit, got[2].message);
   EXPECT_EQ(7u, got[2].wParam);
   EXPECT_EQ(nullptr, got[2].hwnd);
-  EXPECT_EQ(WM_CHAR, got[3].message);
+  EXPECT_EQ(Msg::kChar, got[3].message);
 }
 
 TEST_F(WindowTest, PeekWithoutRemovingLeavesTheMessage) {
-  PostMessage(hWnd_, WM_USER, 1, 0);
+  PostMsg(hWnd_, Msg::kUser, 1, 0);
   MSG m;
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_USER, m.message);
-  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kNoRemove));
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kUser, m.message);
+  EXPECT_FALSE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
 }
 
 TEST_F(WindowTest, TextArrivesAsOneGbkBytePerCharMessage) {
@@ -142,11 +143,11 @@ TEST_F(WindowTest, TextArrivesAsOneGbkBytePerCharMessage) {
   PushText(u8"中a");
   const std::vector<MSG> got = TakeAll();
   ASSERT_EQ(4u, got.size());
-  EXPECT_EQ(WM_KEYDOWN, got[0].message);
+  EXPECT_EQ(Msg::kKeyDown, got[0].message);
   EXPECT_EQ(static_cast<uintptr_t>('A'), got[0].wParam);
   const uintptr_t expected[] = {0xD6, 0xD0, 'a'};  // GBK of 中, then a
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(WM_CHAR, got[1 + i].message);
+    EXPECT_EQ(Msg::kChar, got[1 + i].message);
     EXPECT_EQ(expected[i], got[1 + i].wParam);
   }
 }
@@ -154,17 +155,17 @@ TEST_F(WindowTest, TextArrivesAsOneGbkBytePerCharMessage) {
 TEST_F(WindowTest, FilterTakesAWaitingCharOutOfOrder) {
   PushKey(true, SDL_SCANCODE_B, SDLK_b);
   PushText(u8"中");
-  PostMessage(hWnd_, WM_USER, 0, 0);
+  PostMsg(hWnd_, Msg::kUser, 0, 0);
   MSG m;
-  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
+  ASSERT_TRUE(PeekMsg(&m, nullptr, Msg::kChar, Msg::kChar, Pm::kRemove));
   EXPECT_EQ(0xD6u, m.wParam);
-  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
+  ASSERT_TRUE(PeekMsg(&m, nullptr, Msg::kChar, Msg::kChar, Pm::kRemove));
   EXPECT_EQ(0xD0u, m.wParam);
-  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));
+  EXPECT_FALSE(PeekMsg(&m, nullptr, Msg::kChar, Msg::kChar, Pm::kRemove));
   const std::vector<MSG> rest = TakeAll();
   ASSERT_EQ(2u, rest.size());
-  EXPECT_EQ(WM_USER, rest[0].message);
-  EXPECT_EQ(WM_KEYDOWN, rest[1].message);
+  EXPECT_EQ(Msg::kUser, rest[0].message);
+  EXPECT_EQ(Msg::kKeyDown, rest[1].message);
 }
 
 TEST_F(WindowTest, AltTurnsKeysIntoSystemKeys) {
@@ -173,15 +174,15 @@ TEST_F(WindowTest, AltTurnsKeysIntoSystemKeys) {
   PushKey(true, SDL_SCANCODE_F, SDLK_f, true);
   PushKey(false, SDL_SCANCODE_F, SDLK_f);
   MSG m;
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_SYSKEYDOWN, m.message);
-  EXPECT_EQ(VK_MENU, m.wParam);
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kSysKeyDown, m.message);
+  EXPECT_EQ(Vk::kMenu, m.wParam);
   EXPECT_TRUE(IsAltDown());
-  EXPECT_NE(0, GetAsyncKeyState(VK_LMENU) & 0x8000);
-  EXPECT_EQ(0, GetAsyncKeyState(VK_RMENU) & 0x8000);
+  EXPECT_NE(0, GetAsyncKeyState(Vk::kLMenu) & 0x8000);
+  EXPECT_EQ(0, GetAsyncKeyState(Vk::kRMenu) & 0x8000);
 
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_SYSKEYDOWN, m.message);
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kSysKeyDown, m.message);
   EXPECT_EQ(static_cast<uintptr_t>('F'), m.wParam);
   const uint32_t l = static_cast<uint32_t>(m.lParam);
   EXPECT_EQ(1u, l & 0xFFFF);          // repeat count
@@ -190,21 +191,21 @@ TEST_F(WindowTest, AltTurnsKeysIntoSystemKeys) {
   EXPECT_FALSE(l & (1u << 30));        // was up
   EXPECT_FALSE(l & (1u << 31));
 
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));  // auto-repeat
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));  // auto-repeat
   EXPECT_TRUE(static_cast<uint32_t>(m.lParam) & (1u << 30));
 
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_SYSKEYUP, m.message);
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kSysKeyUp, m.message);
   EXPECT_TRUE(static_cast<uint32_t>(m.lParam) & (1u << 31));
 
   PushKey(false, SDL_SCANCODE_LALT, SDLK_LALT);
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_SYSKEYUP, m.message);
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kSysKeyUp, m.message);
   EXPECT_FALSE(IsAltDown());
 
   PushKey(true, SDL_SCANCODE_F, SDLK_f);
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_KEYDOWN, m.message);
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kKeyDown, m.message);
   PushKey(false, SDL_SCANCODE_F, SDLK_f);
   Drain();
 }
@@ -228,16 +229,16 @@ TEST_F(WindowTest, TranslateAddsControlCharacters) {
     if (c.ctrl) PushKey(true, SDL_SCANCODE_LCTRL, SDLK_LCTRL);
     PushKey(true, c.scancode, c.sym);
     MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE) && m.wParam == VK_CONTROL) {
+    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove) && m.wParam == Vk::kControl) {
     }
-    ASSERT_EQ(WM_KEYDOWN, m.message);
+    ASSERT_EQ(Msg::kKeyDown, m.message);
     EXPECT_EQ(c.expectedChar >= 0, TranslateMessage(&m));
     std::vector<MSG> chars = TakeAll();
     if (c.expectedChar < 0) {
       EXPECT_TRUE(chars.empty());
     } else {
       ASSERT_EQ(1u, chars.size());
-      EXPECT_EQ(WM_CHAR, chars[0].message);
+      EXPECT_EQ(Msg::kChar, chars[0].message);
       EXPECT_EQ(static_cast<uintptr_t>(c.expectedChar), chars[0].wParam);
     }
     PushKey(false, c.scancode, c.sym);
@@ -259,29 +260,29 @@ TEST_F(WindowTest, MouseMessagesAreWin32PackedAndPrecededBySetCursor) {
   PushButton(true, SDL_BUTTON_RIGHT, 5, 6);
 
   MSG m;
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_MOUSEMOVE, m.message);
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kMouseMove, m.message);
   EXPECT_EQ(300, GET_X_LPARAM(m.lParam));
   EXPECT_EQ(200, GET_Y_LPARAM(m.lParam));
   ASSERT_EQ(1u, g_vecSeen.size());
-  EXPECT_EQ(WM_SETCURSOR, g_vecSeen[0].msg);
+  EXPECT_EQ(Msg::kSetCursor, g_vecSeen[0].msg);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(hWnd_), g_vecSeen[0].wParam);
-  EXPECT_EQ(HTCLIENT, LOWORD(static_cast<uintptr_t>(g_vecSeen[0].lParam)));
-  EXPECT_EQ(WM_MOUSEMOVE, HIWORD(static_cast<uintptr_t>(g_vecSeen[0].lParam)));
+  EXPECT_EQ(Ht::kClient, LoWord(static_cast<uintptr_t>(g_vecSeen[0].lParam)));
+  EXPECT_EQ(Msg::kMouseMove, HiWord(static_cast<uintptr_t>(g_vecSeen[0].lParam)));
 
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_LBUTTONDOWN, m.message);
-  EXPECT_EQ(MK_LBUTTON, m.wParam);
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kLButtonDown, m.message);
+  EXPECT_EQ(Mk::kLButton, m.wParam);
   EXPECT_EQ(301, GET_X_LPARAM(m.lParam));
   EXPECT_EQ(202, GET_Y_LPARAM(m.lParam));
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_LBUTTONUP, m.message);
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kLButtonUp, m.message);
   EXPECT_EQ(0u, m.wParam);
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_LBUTTONDBLCLK, m.message);
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_RBUTTONDOWN, m.message);
-  EXPECT_EQ(static_cast<uintptr_t>(MK_LBUTTON | MK_RBUTTON), m.wParam);
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kLButtonDblClk, m.message);
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kRButtonDown, m.message);
+  EXPECT_EQ(static_cast<uintptr_t>(Mk::kLButton | Mk::kRButton), m.wParam);
   EXPECT_EQ(5u, g_vecSeen.size());
   PushButton(false, SDL_BUTTON_LEFT, 0, 0);
   PushButton(false, SDL_BUTTON_RIGHT, 0, 0);
@@ -295,17 +296,17 @@ TEST_F(WindowTest, CloseDestroysAndStaleHandlesAreHarmless) {
   e.window.windowID = SDL_GetWindowID(GetSdlWindow(hWnd_));
   SDL_PushEvent(&e);
   MSG m;
-  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(WM_CLOSE, m.message);
-  DispatchMessage(&m);  // the default procedure destroys the window
+  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+  EXPECT_EQ(Msg::kClose, m.message);
+  DispatchMsg(&m);  // the default procedure destroys the window
   ASSERT_FALSE(g_vecSeen.empty());
-  EXPECT_EQ(WM_DESTROY, g_vecSeen.back().msg);
+  EXPECT_EQ(Msg::kDestroy, g_vecSeen.back().msg);
   EXPECT_FALSE(IsWindow(hWnd_));
-  EXPECT_EQ(0, SendMessage(hWnd_, WM_USER, 0, 0));
-  EXPECT_FALSE(PostMessage(hWnd_, WM_USER, 0, 0));
+  EXPECT_EQ(0, SendMsg(hWnd_, Msg::kUser, 0, 0));
+  EXPECT_FALSE(PostMsg(hWnd_, Msg::kUser, 0, 0));
   EXPECT_FALSE(FlashWindow(hWnd_, 10));
   EXPECT_EQ(nullptr, GetActiveWindow());
-  EXPECT_EQ(0, SendMessage(nullptr, WM_DESTROY, 0, 0));
+  EXPECT_EQ(0, SendMsg(nullptr, Msg::kDestroy, 0, 0));
   EXPECT_FALSE(FlashWindow(nullptr, 10));
 }
 
@@ -314,19 +315,19 @@ TEST_F(WindowTest, TerminationSignalsBecomeACloseRequest) {
     SCOPED_TRACE(sig);
     std::raise(sig);
     MSG m;
-    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(WM_CLOSE, m.message);
+    ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
+    EXPECT_EQ(Msg::kClose, m.message);
     EXPECT_EQ(hWnd_, m.hwnd);
-    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
   }
 }
 
 TEST_F(WindowTest, SendCallsTheProcedureAtOnce) {
-  EXPECT_EQ(0, SendMessage(hWnd_, WM_USER + 5, 1, 2));
+  EXPECT_EQ(0, SendMsg(hWnd_, Msg::kUser + 5, 1, 2));
   ASSERT_EQ(1u, g_vecSeen.size());
-  EXPECT_EQ(WM_USER + 5, g_vecSeen[0].msg);
+  EXPECT_EQ(Msg::kUser + 5, g_vecSeen[0].msg);
   MSG m;
-  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_FALSE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
 }
 
 
@@ -349,7 +350,7 @@ const PlacementCase kPlacementCases[] = {
 };
 
 intptr_t PlainProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  return DefWindowProc(hWnd, uMsg, wParam, lParam);
+  return DefaultWindowProc(hWnd, uMsg, wParam, lParam);
 }
 
 // The child's side: one case, its result as the exit status.
@@ -357,11 +358,11 @@ int PlaceAndReport(const PlacementCase& c) {
   WindowClass wc;
   wc.lpfnWndProc = PlainProc;
   wc.className = "KORUPLACEWND";
-  if (!RegisterClass(wc)) return 10;
-  WindowHandle h = CreateWindow("KORUPLACEWND", "placement", WS_CAPTION | WS_SYSMENU, 100, 100,
+  if (!RegisterWindowClass(wc)) return 10;
+  WindowHandle h = CreateTopWindow("KORUPLACEWND", "placement", Ws::kCaption | Ws::kSysMenu, 100, 100,
                                 640, 520);
   if (!h) return 11;
-  SetWindowPos(h, 192, 124, 640, 520, c.bShowFirst ? unsigned(SWP_SHOWWINDOW) : 0u);
+  SetWindowPos(h, 192, 124, 640, 520, c.bShowFirst ? unsigned(Swp::kShowWindow) : 0u);
   std::unique_ptr<RenderDevice> device;
   if (c.bDevice) {
     std::string error;
@@ -370,10 +371,10 @@ int PlaceAndReport(const PlacementCase& c) {
   } else {
     ClearWindow(h, 0xFF808080u);
   }
-  ShowWindow(h, SW_SHOW);
+  ShowWindow(h, Sw::kShow);
   MSG m;
   for (int i = 0; i < 10; ++i) {
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove)) DispatchMsg(&m);
     SDL_Delay(20);
   }
   RECT rc;

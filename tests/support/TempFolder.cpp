@@ -1,22 +1,57 @@
 #include "support/TempFolder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The system's folder for temporary files ("/tmp" here), written with '/'.
+std::string TempRoot() {
+  std::error_code ec;
+  fs::path root = fs::temp_directory_path(ec);
+  if (ec) root = "/tmp";
+  std::string text = root.generic_string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+}  // namespace
 
 TempFolder::TempFolder(const char* szTag) {
-  std::string strPattern = std::string("/tmp/koru_") + szTag + "_XXXXXX";
-  if (!::mkdtemp(&strPattern[0])) std::abort();
-  m_strPath = strPattern;
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::string strRoot = TempRoot();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string strPath = strRoot + "/koru_" + szTag + "_";
+    for (int i = 0; i < 6; ++i) strPath += kLetters[random() % (sizeof kLetters - 1)];
+    std::error_code ec;
+    if (fs::create_directory(strPath, ec)) {
+      m_strPath = strPath;
+      return;
+    }
+  }
+  std::abort();
 }
 
 TempFolder::~TempFolder() {
-  if (!m_strOldDir.empty() && ::chdir(m_strOldDir.c_str()) != 0) std::abort();
-  std::system(("chmod -R u+w '" + m_strPath + "' 2>/dev/null; rm -rf '" + m_strPath + "'").c_str());
+  std::error_code ec;
+  if (!m_strOldDir.empty()) {
+    fs::current_path(m_strOldDir, ec);
+    if (ec) std::abort();
+  }
+  // Write-protected files and folders go too.
+  for (auto it = fs::recursive_directory_iterator(m_strPath, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(m_strPath, ec);
 }
 
 void TempFolder::Write(const std::string& strRelative, const std::string& strBytes) const {
@@ -31,18 +66,21 @@ std::string TempFolder::Read(const std::string& strRelative) const {
 
 void TempFolder::MakeFolders(const std::string& strRelative) const {
   for (size_t i = strRelative.find('/'); ; i = strRelative.find('/', i + 1)) {
-    ::mkdir(PathOf(strRelative.substr(0, i)).c_str(), 0755);
+    std::error_code ec;
+    fs::create_directory(PathOf(strRelative.substr(0, i)), ec);
     if (i == std::string::npos) break;
   }
 }
 
 void TempFolder::Enter(const std::string& strRelative) {
+  std::error_code ec;
   if (m_strOldDir.empty()) {
-    char szOld[PATH_MAX];
-    m_strOldDir = ::getcwd(szOld, sizeof szOld) ? szOld : "/";
+    m_strOldDir = fs::current_path(ec).string();
+    if (ec) m_strOldDir = "/";
   }
   const std::string strDir = strRelative.empty() ? m_strPath : PathOf(strRelative);
-  if (::chdir(strDir.c_str()) != 0) std::abort();
+  fs::current_path(strDir, ec);
+  if (ec) std::abort();
 }
 
 std::string ReadTestFile(const std::string& strPath) {
@@ -58,8 +96,8 @@ void WriteTestFile(const std::string& strPath, const std::string& strBytes) {
 }
 
 bool TestFileExists(const std::string& strPath) {
-  struct stat st;
-  return ::stat(strPath.c_str(), &st) == 0;
+  std::error_code ec;
+  return fs::exists(strPath, ec);
 }
 
 int CountOf(const std::string& strText, const std::string& strNeedle) {

@@ -1,4 +1,4 @@
-// A throw-away folder under /tmp for one test: created empty, removed with
+// A throw-away folder in the system's folder for temporary files (/tmp) for one test: created empty, removed with
 // everything in it (write-protected files too) at the end. Enter() makes it
 // the process's current directory until then.
 #pragma once
@@ -8,6 +8,7 @@
 class TempFolder {
  public:
   // szTag names the folder (/tmp/koru_<tag>_XXXXXX) so a leftover tells whose it is.
+  // The path is written with '/' on every system.
   explicit TempFolder(const char* szTag = "test");
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     key = argv[5];
   } else if (keyOption == "--ini") {
     std::string iniPath = platform::Utf8ToGbk(argv[5]);
-    key = platform::GetPrivateProfileString("netcheck", "CommandListKey", "", 1024, iniPath.c_str());
+    key = platform::ReadProfileString("netcheck", "CommandListKey", "", 1024, iniPath.c_str());
   } else {
     return Usage();
   }

@@ -22,7 +22,7 @@ std::set<platform::WindowHandle>& OwnedWindows() {
 
 void ShowFailure(platform::WindowHandle hWnd, const char* szText) {
   Log(WL_ERROR, M_Engine, "%s", szText);
-  platform::MessageBox(hWnd, szText, kBoxCaption, platform::MB_OK | platform::MB_ICONERROR);
+  platform::ShowMessageBox(hWnd, szText, kBoxCaption, platform::Mb::kOk | platform::Mb::kIconError);
 }
 
 platform::BlendMode BlendOfMode(int nMode) {

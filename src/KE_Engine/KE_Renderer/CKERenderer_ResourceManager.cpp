@@ -171,7 +171,7 @@ bool CKERenderer_ResourceManager::IsTextureReady(const CKERenderer_Texture* pTex
 const uint32_t* CKERenderer_ResourceManager::LockTexture(CKERenderer_Texture* pTexture,
                                                          int* pnPitchPixels) {
   const uint32_t* pPixels = pTexture ? pTexture->Lock(pnPitchPixels) : nullptr;
-  if (!pPixels) platform::OutputDebugString("LockRect failed.\n");
+  if (!pPixels) platform::DebugOutput("LockRect failed.\n");
   return pPixels;
 }
 

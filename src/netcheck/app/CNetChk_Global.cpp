@@ -193,7 +193,7 @@ void CNetChk_Global::StartUpload() { m_UploadMgr.Start(); }
 void CNetChk_Global::StopCheck() { m_CommandMgr.StopAll(); }
 
 void CNetChk_Global::DestroyProgramWindow() {
-  platform::SendMessage(m_hWnd, platform::WM_DESTROY, 0, 0);
+  platform::SendMsg(m_hWnd, platform::Msg::kDestroy, 0, 0);
 }
 
 void CNetChk_Global::ShowReportWindow() {

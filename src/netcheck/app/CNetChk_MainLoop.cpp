@@ -3,8 +3,8 @@
 #include "netcheck/app/CNetChk_Global.h"
 
 bool CNetChk_MainLoop::IsKeyMessage(unsigned uMsg) {
-  return uMsg == platform::WM_KEYDOWN || uMsg == platform::WM_KEYUP ||
-         uMsg == platform::WM_SYSKEYDOWN || uMsg == platform::WM_SYSKEYUP;
+  return uMsg == platform::Msg::kKeyDown || uMsg == platform::Msg::kKeyUp ||
+         uMsg == platform::Msg::kSysKeyDown || uMsg == platform::Msg::kSysKeyUp;
 }
 
 void CNetChk_MainLoop::HandleMessage(const platform::MSG& msg, bool bHasRoot,
@@ -14,13 +14,13 @@ void CNetChk_MainLoop::HandleMessage(const platform::MSG& msg, bool bHasRoot,
     return;
   }
   platform::TranslateMessage(&msg);
-  platform::DispatchMessage(&msg);
+  platform::DispatchMsg(&msg);
 }
 
 int CNetChk_MainLoop::Run() {
   platform::MSG msg;
-  while (msg.message != platform::WM_QUIT) {
-    if (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) {
+  while (msg.message != platform::Msg::kQuit) {
+    if (platform::PeekMsg(&msg, nullptr, 0, 0, platform::Pm::kRemove)) {
       HandleMessage(msg, g_NetChkGlobal.HasGuiRoot(),
                     [](unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
                       return g_NetChkGlobal.OfferToGuiRoot(uMsg, wParam, lParam);

@@ -13,21 +13,21 @@ int CNetChk_MainWindow::s_nCaption = 0;
 
 bool CNetChk_MainWindow::RegisterWindowClass() {
   platform::WindowClass wc;
-  wc.style = platform::CS_HREDRAW | platform::CS_VREDRAW | platform::CS_DBLCLKS;
+  wc.style = platform::ClassStyle::kHRedraw | platform::ClassStyle::kVRedraw | platform::ClassStyle::kDblClks;
   wc.lpfnWndProc = &CNetChk_MainWindow::WndProc;
-  wc.cursor = platform::IDC_ARROW;
+  wc.cursor = platform::SysCursor::kArrow;
   wc.className = kClassName;
-  return platform::RegisterClass(wc);
+  return platform::RegisterWindowClass(wc);
 }
 
 bool CNetChk_MainWindow::Create(int nCmdShow) {
   Log(WL_MUST, M_Logic, "Init KORUNetcheck：创建主窗口---");
   // A fixed frame: caption, system menu and minimise box, no sizing border
   // and no maximise box.
-  const uint32_t uStyle = (platform::WS_OVERLAPPEDWINDOW & ~platform::WS_THICKFRAME &
-                           ~platform::WS_MAXIMIZEBOX) |
-                          platform::WS_CLIPCHILDREN;
-  platform::WindowHandle hWnd = platform::CreateWindow(kClassName, kTitle, uStyle, 100, 100,
+  const uint32_t uStyle = (platform::Ws::kOverlappedWindow & ~platform::Ws::kThickFrame &
+                           ~platform::Ws::kMaximizeBox) |
+                          platform::Ws::kClipChildren;
+  platform::WindowHandle hWnd = platform::CreateTopWindow(kClassName, kTitle, uStyle, 100, 100,
                                                        kClientWidth, kClientHeight);
   if (!hWnd) return false;
   CKEKernal_CrashReporter::SetMainThread(platform::GetCurrentThreadId());
@@ -41,8 +41,8 @@ bool CNetChk_MainWindow::Create(int nCmdShow) {
   s_nCaption = nOuterHeight - rcClient.bottom - s_nBorder;
   const int nWidth = kClientWidth + 2 * s_nBorder;
   const int nHeight = kClientHeight + s_nCaption + s_nBorder;
-  const int nX = (platform::GetSystemMetrics(platform::SM_CXSCREEN) - nWidth) / 2;
-  const int nY = (platform::GetSystemMetrics(platform::SM_CYSCREEN) - nHeight) / 2;
+  const int nX = (platform::GetSystemMetrics(platform::Sm::kCxScreen) - nWidth) / 2;
+  const int nY = (platform::GetSystemMetrics(platform::Sm::kCyScreen) - nHeight) / 2;
   // Shown only once the drawing device exists: creating it may re-create the
   // native window, and a window already shown would vanish and reappear.
   platform::SetWindowPos(hWnd, nX, nY, nWidth, nHeight, 0);
@@ -55,23 +55,23 @@ bool CNetChk_MainWindow::Create(int nCmdShow) {
 
 bool CNetChk_MainWindow::IsCloseRequested() {
   platform::MSG msg;
-  return platform::PeekMessage(&msg, nullptr, platform::WM_CLOSE, platform::WM_CLOSE,
-                               platform::PM_NOREMOVE);
+  return platform::PeekMsg(&msg, nullptr, platform::Msg::kClose, platform::Msg::kClose,
+                               platform::Pm::kNoRemove);
 }
 
 intptr_t CNetChk_MainWindow::WndProc(platform::WindowHandle hWnd, unsigned uMsg,
                                      uintptr_t wParam, intptr_t lParam) {
   if (g_NetChkGlobal.OfferToGuiRoot(uMsg, wParam, lParam)) return 0;
   switch (uMsg) {
-    case platform::WM_CLOSE:
-      platform::SendMessage(hWnd, platform::WM_DESTROY, 0, 0);
+    case platform::Msg::kClose:
+      platform::SendMsg(hWnd, platform::Msg::kDestroy, 0, 0);
       return 0;
-    case platform::WM_DESTROY:
+    case platform::Msg::kDestroy:
       platform::PostQuitMessage(0);
       return 0;
-    case platform::WM_PAINT:
+    case platform::Msg::kPaint:
       return 0;  // the frame is drawn by the main loop
     default:
-      return platform::DefWindowProc(hWnd, uMsg, wParam, lParam);
+      return platform::DefaultWindowProc(hWnd, uMsg, wParam, lParam);
   }
 }

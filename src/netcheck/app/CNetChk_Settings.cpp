@@ -16,7 +16,7 @@ const char kLauncherText[] =
     "请由登录器Zudorizaz.exe进入游戏，在游戏登陆界面中点击右下角\"网络测试\"按钮运行本工具。";
 
 std::string ReadString(const char* szKey, const std::string& strIni) {
-  return platform::GetPrivateProfileString(kSection, szKey, "",
+  return platform::ReadProfileString(kSection, szKey, "",
                                            CNetChk_Settings::kValueBufferSize, strIni.c_str());
 }
 
@@ -38,7 +38,7 @@ bool CNetChk_Settings::CheckServerName(const std::string& strServerName) {
 }
 
 bool CNetChk_Settings::ReadServerFromIni(const std::string& strIni, CNetChk_Config& config) {
-  if (platform::GetPrivateProfileInt(kSection, "Client", 1, strIni.c_str()) != 0) {
+  if (platform::ReadProfileInt(kSection, "Client", 1, strIni.c_str()) != 0) {
     Log(WL_ERROR, M_Logic, "要求用客户端启动！！");
     NetChk_ShowErrorBox(kLauncherText);
     return false;
@@ -110,11 +110,11 @@ bool CNetChk_Settings::Read(int argc, char** argvGbk, CNetChk_Config& config) {
     return false;
   }
 
-  config.m_nPort = platform::GetPrivateProfileInt(kSection, "Port", 80, strIni.c_str());
+  config.m_nPort = platform::ReadProfileInt(kSection, "Port", 80, strIni.c_str());
   config.m_nUploadLimitMs =
-      platform::GetPrivateProfileInt(kSection, "UploadLimitMs", 180000, strIni.c_str());
+      platform::ReadProfileInt(kSection, "UploadLimitMs", 180000, strIni.c_str());
   const int nReadPackFirst =
-      platform::GetPrivateProfileInt(kSection, "ReadPackFirst", 0, strIni.c_str());
+      platform::ReadProfileInt(kSection, "ReadPackFirst", 0, strIni.c_str());
   KEKernal_SetReadPackFirst(nReadPackFirst == 0);
   return true;
 }

@@ -63,7 +63,7 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
         platform::GetLastError());
   // Without a data folder the tool stays where it was started; everything
   // after this looks for its files relative to the current directory.
-  platform::SetCurrentDirectory("data");
+  platform::SetCurrentDir("data");
   CNetChk_WorkFiles::DeleteLeftoverBatchFiles();
   // Every run writes a log file of its own: the oldest go, so the folder does
   // not grow without end.
@@ -82,7 +82,7 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   Log(WL_MUST, M_Logic, "Init KORUNetcheck：开始启动---");
   CNetChk_MainWindow::RegisterWindowClass();
   Log(WL_MUST, M_Logic, "Init KORUNetcheck：开始执行应用程序初始化---");
-  if (!CNetChk_MainWindow::Create(platform::SW_SHOWDEFAULT)) {
+  if (!CNetChk_MainWindow::Create(platform::Sw::kShowDefault)) {
     // A start-up cut short by a close request is no error to show.
     if (CNetChk_MainWindow::IsCloseRequested()) return 0;
     if (g_NetChkGlobal.GetInitFailure() == CNetChk_Global::InitFailure::kDamagedGuiFiles)

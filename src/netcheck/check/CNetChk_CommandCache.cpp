@@ -20,7 +20,7 @@ const size_t kSettingBufferSize = 1024;
 
 bool CNetChk_CommandCache::LoadSettings() {
   const std::string ini = CNetChk_ConfigChecks::GetIniPath();
-  std::string key = platform::GetPrivateProfileString("netcheck", "CommandListKey", "",
+  std::string key = platform::ReadProfileString("netcheck", "CommandListKey", "",
                                                       kSettingBufferSize, ini.c_str());
   m_strContainerKey = key.size() >= CNetChk_CryptContainer::kKeySize
                           ? key.substr(0, CNetChk_CryptContainer::kKeySize)

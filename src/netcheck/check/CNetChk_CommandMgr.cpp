@@ -1,22 +1,12 @@
 #include "netcheck/check/CNetChk_CommandMgr.h"
 
-#include <clocale>
-
 #include "netcheck/check/CNetChk_WorkFiles.h"
 #include "netcheck/common/CNetChk_ConfigChecks.h"
+#include "platform/charset.h"
 #include "platform/file_system.h"
 #include "platform/profile.h"
 
 namespace {
-
-// The Windows tool sets the runtime locale to chinese-simplified for the
-// whole process. Here the GBK locale is taken when the system has one, and
-// numbers stay in the "C" form whatever happens, so no figure is read or
-// written with another decimal separator.
-void SetChineseLocale() {
-  if (!std::setlocale(LC_ALL, "zh_CN.GBK")) std::setlocale(LC_ALL, "zh_CN.gbk");
-  std::setlocale(LC_NUMERIC, "C");
-}
 
 NetChkEngineContext WithModuleDirectory(const NetChkEngineContext& context) {
   NetChkEngineContext resolved = context;
@@ -30,14 +20,14 @@ CNetChk_CommandMgr::CNetChk_CommandMgr(const NetChkEngineContext& context)
     : m_Context(WithModuleDirectory(context)),
       m_Source(m_Context.m_Config, m_Context.m_strModuleDir),
       m_Runner(m_List, m_Context) {
-  SetChineseLocale();
+  platform::UseChineseLocale();
 }
 
 CNetChk_CommandMgr::~CNetChk_CommandMgr() = default;
 
 bool CNetChk_CommandMgr::Init() {
   const int nDefaultSec = static_cast<int>(CNetChk_CommandRunner::kDefaultStepLimitMs / 1000);
-  int nLimitSec = platform::GetPrivateProfileInt("netcheck", "CommandTimeLimitSec", nDefaultSec,
+  int nLimitSec = platform::ReadProfileInt("netcheck", "CommandTimeLimitSec", nDefaultSec,
                                                  CNetChk_ConfigChecks::GetIniPath().c_str());
   if (nLimitSec <= 0 || nLimitSec > 86400) nLimitSec = nDefaultSec;
   m_Runner.SetStepTimeLimit(static_cast<uint32_t>(nLimitSec) * 1000u);

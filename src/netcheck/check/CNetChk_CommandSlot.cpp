@@ -39,7 +39,7 @@ bool CNetChk_CommandSlot::Launch(const std::string& strBatchFile) {
 }
 
 bool CNetChk_CommandSlot::HasEnded() const {
-  return m_Process.Wait(0) == platform::WAIT_OBJECT_0;
+  return m_Process.Wait(0) == platform::WaitResult::kObject0;
 }
 
 void CNetChk_CommandSlot::ReleaseProcess() {
@@ -52,11 +52,11 @@ void CNetChk_CommandSlot::ReleaseProcess() {
 void CNetChk_CommandSlot::EndRunningChild() {
   if (!HasChild()) return;
   uint32_t uWait = m_Process.Wait(0);
-  if (uWait == platform::WAIT_OBJECT_0) return;
+  if (uWait == platform::WaitResult::kObject0) return;
   m_Process.Terminate();
   char szDebug[64];
   std::snprintf(szDebug, sizeof szDebug, "the last err is %d\n", platform::GetLastError());
-  platform::OutputDebugString(szDebug);
+  platform::DebugOutput(szDebug);
   m_Process.Close();
   Log(WL_WARNING, M_Logic, "子进程居然还在，应该是玩家按了停止按钮手动终止的！子进程:%d,结果:%d",
       m_nIndex, static_cast<int>(uWait));

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include <boost/algorithm/string/replace.hpp>
 #include <tinyxml.h>
 
 #include "KE_Kernal/misc/KEKernal_Log.h"
@@ -14,6 +13,15 @@ namespace {
 const char* const kFunction = "CNetChk_CommandMgr::loadNewCommandMgrXml";
 
 
+// Replaces every occurrence of strFrom in strText, left to right; the
+// replacement itself is never searched again.
+void ReplaceAll(std::string& strText, const std::string& strFrom, const std::string& strTo) {
+  for (size_t uPos = strText.find(strFrom); uPos != std::string::npos;
+       uPos = strText.find(strFrom, uPos + strTo.size())) {
+    strText.replace(uPos, strFrom.size(), strTo);
+  }
+}
+
 bool IsGroupType(int nType) { return nType == kCommandGroupA || nType == kCommandGroupB; }
 
 // Replaces the placeholders of every command. The server segment comes from
@@ -23,8 +31,8 @@ void SubstitutePlaceholders(std::vector<NetChkCommand>& vecCommands, const std::
                             const std::string& strTarget) {
   const bool segmentValid = CNetChk_ConfigChecks::IsValidSegment(strSegment);
   for (NetChkCommand& command : vecCommands) {
-    if (segmentValid) boost::algorithm::replace_all(command.m_strContent, "#IP#", strSegment);
-    boost::algorithm::replace_all(command.m_strContent, "#FILE#", strTarget);
+    if (segmentValid) ReplaceAll(command.m_strContent, "#IP#", strSegment);
+    ReplaceAll(command.m_strContent, "#FILE#", strTarget);
   }
 }
 

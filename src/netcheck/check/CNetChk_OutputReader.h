@@ -34,7 +34,7 @@ class CNetChk_OutputReader {
   bool AppendPipeOutput(CNetChk_CommandSlot* pSlot, size_t uMaxBytes, const Display& display,
                         std::string& strOutput);
   void ShowReadFailure(const Display& display, const char* szFormat, ...)
-      __attribute__((format(printf, 3, 4)));
+      __attribute__((format(gnu_printf, 3, 4)));
 
   const NetChkEngineContext& m_Context;
 };

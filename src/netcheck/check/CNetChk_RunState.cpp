@@ -56,6 +56,6 @@ void CNetChk_RunState::FatalError(const char* szFormat, ...) {
   va_end(args);
   Log(WL_ERROR, M_Logic, "%s", strText.c_str());
   NetChk_ShowErrorBox("出现致命错误，请将联系客服！");
-  platform::SendMessage(m_hMainWnd, platform::WM_DESTROY, 0, 0);
+  platform::SendMsg(m_hMainWnd, platform::Msg::kDestroy, 0, 0);
   m_Context.m_Activity.SetActivityState(INetChkActivity::kIdle);
 }

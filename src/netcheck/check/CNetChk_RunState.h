@@ -30,7 +30,7 @@ class CNetChk_RunState {
 
   // Logs the text, shows the fatal error box, ends the main window and
   // leaves the checking state.
-  void FatalError(const char* szFormat, ...) __attribute__((format(printf, 2, 3)));
+  void FatalError(const char* szFormat, ...) __attribute__((format(gnu_printf, 2, 3)));
 
   const CNetChk_CommandList& m_List;
   const NetChkEngineContext& m_Context;

@@ -45,7 +45,7 @@ void CNetChk_WorkFiles::Delete(const std::string& strName) {
         strName.c_str());
     return;
   }
-  std::string strPath = platform::GetCurrentDirectory() + "\\" + strName;
+  std::string strPath = platform::GetCurrentDir() + "\\" + strName;
   if (!platform::FileExists(strPath.c_str())) return;
   Log(WL_WARNING, M_Logic, "删除文件%s", strPath.c_str());
   if (!platform::RemoveFile(strPath.c_str()))

@@ -5,7 +5,7 @@
 #include "platform/socket.h"
 
 std::string CNetChk_ConfigChecks::GetIniPath() {
-  return platform::GetCurrentDirectory() + "\\netcheck.ini";
+  return platform::GetCurrentDir() + "\\netcheck.ini";
 }
 
 bool CNetChk_ConfigChecks::IsValidSegment(const std::string& strSegment) {

@@ -5,6 +5,6 @@
 const char* const g_szNetChkBoxCaption = "KORU网络检测器";
 
 void NetChk_ShowErrorBox(const char* szText) {
-  platform::MessageBox(nullptr, szText, g_szNetChkBoxCaption,
-                       platform::MB_OK | platform::MB_ICONERROR);
+  platform::ShowMessageBox(nullptr, szText, g_szNetChkBoxCaption,
+                       platform::Mb::kOk | platform::Mb::kIconError);
 }

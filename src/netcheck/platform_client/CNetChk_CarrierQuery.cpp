@@ -54,7 +54,7 @@ const char* CNetChk_CarrierQuery::GetDefaultLookupUrl() { return KORU_IP_LOOKUP_
 
 std::string CNetChk_CarrierQuery::ReadLookupUrl() {
   const std::string strIni = CNetChk_ConfigChecks::GetIniPath();
-  return platform::GetPrivateProfileString("netcheck", "IpLookupUrl", GetDefaultLookupUrl(), 1024,
+  return platform::ReadProfileString("netcheck", "IpLookupUrl", GetDefaultLookupUrl(), 1024,
                                            strIni.c_str());
 }
 
@@ -132,7 +132,7 @@ void CNetChk_CarrierQuery::QueryCarrier(std::string& result) {
     return;
   }
 
-  const std::string strPath = platform::GetCurrentDirectory() + "\\" + kPageFileName;
+  const std::string strPath = platform::GetCurrentDir() + "\\" + kPageFileName;
   platform::DownloadOptions options;
   options.pAbort = m_pAbort;
   if (!platform::DownloadUrlToFile(m_strLookupUrl, strPath.c_str(), options)) {

@@ -109,11 +109,11 @@ class GuiTest : public ::testing::Test {
     return root->MsgProc(uMsg, wParam, lParam);
   }
   void Mouse(unsigned uMsg, int x, int y, unsigned uFlags = 0) {
-    Send(uMsg, uFlags, platform::MAKELPARAM(x, y));
+    Send(uMsg, uFlags, platform::MakeLParam(x, y));
   }
 
   static int16_t KeyState(int nVk) {
-    return nVk == platform::VK_SHIFT ? static_cast<int16_t>(s_nKeyShift) : 0;
+    return nVk == platform::Vk::kShift ? static_cast<int16_t>(s_nKeyShift) : 0;
   }
 
   static inline int s_nKeyShift = 0;

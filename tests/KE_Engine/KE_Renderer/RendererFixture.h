@@ -13,6 +13,7 @@
 
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "KE_Renderer/CKERenderer_Texture.h"
+#include "support/PlatformServices.h"
 #include "support/TgaBytes.h"
 
 namespace renderer_test {
@@ -81,7 +82,10 @@ class HeadlessRenderer {
 
 class RendererTest : public ::testing::Test, protected HeadlessRenderer {
  protected:
-  void SetUp() override { ASSERT_TRUE(CreateScreen(kScreenWidth, kScreenHeight)); }
+  void SetUp() override {
+    KORU_SKIP_WITHOUT(platform::Service::kRenderDevice);
+    ASSERT_TRUE(CreateScreen(kScreenWidth, kScreenHeight));
+  }
 
   // One frame cleared to the colour, drawn by the function, ended.
   template <typename Draw>

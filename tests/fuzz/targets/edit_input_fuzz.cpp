@@ -35,7 +35,7 @@ class Host : public OrbGui::IEditHost {
   }
   void SetClipboardText(const std::string& s) override { clipboard = s; }
   bool IsKeyDown(unsigned vk) override {
-    return (vk == platform::VK_SHIFT && bShift) || (vk == platform::VK_CONTROL && bCtrl);
+    return (vk == platform::Vk::kShift && bShift) || (vk == platform::Vk::kControl && bCtrl);
   }
   void EnableIme(bool) override {}
   void OnEditChar(size_t) override {}
@@ -43,10 +43,10 @@ class Host : public OrbGui::IEditHost {
   uint32_t GetTick() override { return 0; }
 };
 
-const unsigned kKeys[] = {platform::VK_BACK, platform::VK_DELETE, platform::VK_HOME,
-                          platform::VK_END,  platform::VK_LEFT,   platform::VK_RIGHT,
-                          platform::VK_UP,   platform::VK_DOWN,   platform::VK_TAB,
-                          platform::VK_RETURN};
+const unsigned kKeys[] = {platform::Vk::kBack, platform::Vk::kDelete, platform::Vk::kHome,
+                          platform::Vk::kEnd,  platform::Vk::kLeft,   platform::Vk::kRight,
+                          platform::Vk::kUp,   platform::Vk::kDown,   platform::Vk::kTab,
+                          platform::Vk::kReturn};
 
 void Check(const OrbGui::COrbEditCore& edit, size_t uMax) {
   const std::string& text = edit.GetRealText();

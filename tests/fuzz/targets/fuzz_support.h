@@ -21,7 +21,7 @@ class QuietDesktop : public platform::Desktop {
                      const std::vector<platform::MessageBoxButton>& buttons, int defaultId,
                      unsigned) override {
     for (const platform::MessageBoxButton& button : buttons)
-      if (button.id == platform::IDIGNORE) return button.id;
+      if (button.id == platform::MbResult::kIgnore) return button.id;
     return defaultId;
   }
   platform::WindowHandle ActiveWindow() override { return nullptr; }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/sdl/window_sdl.h"
+
 namespace {
 
 using namespace platform;
@@ -15,7 +17,7 @@ std::vector<unsigned> g_vecRoot;  // messages the GUI root got directly
 
 intptr_t TestProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
   g_vecProc.push_back(uMsg);
-  return DefWindowProc(hWnd, uMsg, wParam, lParam);
+  return DefaultWindowProc(hWnd, uMsg, wParam, lParam);
 }
 
 bool FakeRoot(unsigned uMsg, uintptr_t, intptr_t) {
@@ -30,17 +32,17 @@ class MainLoopTest : public ::testing::Test {
     WindowClass wc;
     wc.lpfnWndProc = TestProc;
     wc.className = "KORULOOPTEST";
-    ASSERT_TRUE(RegisterClass(wc));
+    ASSERT_TRUE(RegisterWindowClass(wc));
   }
   void SetUp() override {
-    hWnd_ = CreateWindow("KORULOOPTEST", "t", WS_CAPTION, 0, 0, 64, 64);
+    hWnd_ = CreateTopWindow("KORULOOPTEST", "t", Ws::kCaption, 0, 0, 64, 64);
     ASSERT_NE(nullptr, hWnd_);
     Pump(false);
   }
   void TearDown() override {
     DestroyWindow(hWnd_);
     MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove)) {
     }
   }
   void PushKey(bool down, SDL_Scancode scancode, SDL_Keycode sym) {
@@ -54,7 +56,7 @@ class MainLoopTest : public ::testing::Test {
   // Runs the loop's message step over everything waiting.
   void Pump(bool bHasRoot) {
     MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove))
       CNetChk_MainLoop::HandleMessage(m, bHasRoot, FakeRoot);
     g_vecProc.clear();
     g_vecRoot.clear();
@@ -62,7 +64,7 @@ class MainLoopTest : public ::testing::Test {
   std::vector<unsigned> Step(bool bHasRoot) {
     std::vector<unsigned> taken;
     MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove)) {
       taken.push_back(m.message);
       CNetChk_MainLoop::HandleMessage(m, bHasRoot, FakeRoot);
     }
@@ -79,10 +81,10 @@ TEST_F(MainLoopTest, KeysWhileAltIsDownGoStraightToTheGuiRoot) {
   Step(true);
   // Alt+F4 reached the root and was not dispatched, so the default
   // procedure never turned it into a close request.
-  const std::vector<unsigned> rootExpected = {WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSKEYUP};
+  const std::vector<unsigned> rootExpected = {Msg::kSysKeyDown, Msg::kSysKeyDown, Msg::kSysKeyUp};
   EXPECT_EQ(rootExpected, g_vecRoot);
   // The Alt release comes when Alt is no longer down: it is dispatched.
-  const std::vector<unsigned> procExpected = {WM_SYSKEYUP};
+  const std::vector<unsigned> procExpected = {Msg::kSysKeyUp};
   EXPECT_EQ(procExpected, g_vecProc);
   EXPECT_TRUE(IsWindow(hWnd_));
 }
@@ -94,20 +96,20 @@ TEST_F(MainLoopTest, WithoutAGuiRootAltKeysAreDispatched) {
   PushKey(false, SDL_SCANCODE_LALT, SDLK_LALT);
   Step(false);
   EXPECT_TRUE(g_vecRoot.empty());
-  const std::vector<unsigned> procExpected = {WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSKEYUP,
-                                              WM_SYSKEYUP};
+  const std::vector<unsigned> procExpected = {Msg::kSysKeyDown, Msg::kSysKeyDown, Msg::kSysKeyUp,
+                                              Msg::kSysKeyUp};
   EXPECT_EQ(procExpected, g_vecProc);
 }
 
 TEST_F(MainLoopTest, OtherMessagesAreTranslatedAndDispatched) {
   PushKey(true, SDL_SCANCODE_RETURN, SDLK_RETURN);
   PushKey(false, SDL_SCANCODE_RETURN, SDLK_RETURN);
-  PostMessage(hWnd_, WM_USER, 0, 0);
+  PostMsg(hWnd_, Msg::kUser, 0, 0);
   Step(true);
   EXPECT_TRUE(g_vecRoot.empty());
   // Posted messages come first; the Enter character that translation posts
   // comes before the waiting key release.
-  const std::vector<unsigned> procExpected = {WM_USER, WM_KEYDOWN, WM_CHAR, WM_KEYUP};
+  const std::vector<unsigned> procExpected = {Msg::kUser, Msg::kKeyDown, Msg::kChar, Msg::kKeyUp};
   EXPECT_EQ(procExpected, g_vecProc);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/charset.h"
 #include "platform/window.h"
 #include "support/TempClientFolder.h"
+#include "platform/sdl/window_sdl.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, ClientAreaIsExactly640By520CentredAndClosingQuitsWithZero) {
   ASSERT_TRUE(CNetChk_MainWindow::RegisterWindowClass());
-  ASSERT_TRUE(CNetChk_MainWindow::Create(platform::SW_SHOWDEFAULT));
+  ASSERT_TRUE(CNetChk_MainWindow::Create(platform::Sw::kShowDefault));
   const platform::WindowHandle hWnd = g_NetChkGlobal.GetMainWindow();
   ASSERT_TRUE(platform::IsWindow(hWnd));
 
@@ -56,8 +57,8 @@ TEST_F(MainWindowTest, ClientAreaIsExactly640By520CentredAndClosingQuitsWithZero
   EXPECT_EQ(640 + 2 * CNetChk_MainWindow::GetBorderWidth(), nWidth);
   EXPECT_EQ(520 + CNetChk_MainWindow::GetCaptionHeight() + CNetChk_MainWindow::GetBorderWidth(),
             nHeight);
-  EXPECT_EQ((platform::GetSystemMetrics(platform::SM_CXSCREEN) - nWidth) / 2, rcWindow.left);
-  EXPECT_EQ((platform::GetSystemMetrics(platform::SM_CYSCREEN) - nHeight) / 2, rcWindow.top);
+  EXPECT_EQ((platform::GetSystemMetrics(platform::Sm::kCxScreen) - nWidth) / 2, rcWindow.left);
+  EXPECT_EQ((platform::GetSystemMetrics(platform::Sm::kCyScreen) - nHeight) / 2, rcWindow.top);
   EXPECT_STREQ(u8"《KORU正式版》网络检测助手", SDL_GetWindowTitle(platform::GetSdlWindow(hWnd)));
 
   EXPECT_EQ(CNetChk_Global::kChecking, g_NetChkGlobal.GetActivityState());
@@ -65,7 +66,7 @@ TEST_F(MainWindowTest, ClientAreaIsExactly640By520CentredAndClosingQuitsWithZero
 
   // The close request destroys through the window procedure, which posts
   // the quit message with code 0: the loop ends with it.
-  platform::PostMessage(hWnd, platform::WM_CLOSE, 0, 0);
+  platform::PostMsg(hWnd, platform::Msg::kClose, 0, 0);
   EXPECT_EQ(0, CNetChk_MainLoop::Run());
 }
 

@@ -1,13 +1,13 @@
 #include "netcheck/check/CNetChk_CommandPolicy.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/charset.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -18,14 +18,10 @@ const CNetChk_CommandPolicy& ShippedPolicy() {
                      std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    char path[] = "/tmp/koru_rules_XXXXXX.csv";
-    const int fd = mkstemps(path, 4);
-    const std::string gbk = platform::Utf8ToGbk(text.str());
-    EXPECT_EQ(static_cast<ssize_t>(gbk.size()), write(fd, gbk.data(), gbk.size()));
-    close(fd);
+    TempFolder folder("rules");
+    folder.Write("rules.csv", platform::Utf8ToGbk(text.str()));
     CNetChk_CommandPolicy loaded;
-    EXPECT_TRUE(loaded.LoadRuleTable(path));
-    unlink(path);
+    EXPECT_TRUE(loaded.LoadRuleTable(folder.PathOf("rules.csv").c_str()));
     return loaded;
   }();
   return policy;

@@ -77,7 +77,7 @@ TEST_F(RunnerTest, OldModeRunsEachCommandInSlotZeroAndFinishes) {
   EXPECT_NE(std::string::npos, log.find("丢包率是0 , 延迟是31"));
   // The end of a run removes the batch file, then saves, then says so.
   EXPECT_FALSE(FileExists("KORUNchk0.bat"));
-  size_t deleted = log.rfind("删除文件" + platform::GetCurrentDirectory() + "\\KORUNchk0.bat");
+  size_t deleted = log.rfind("删除文件" + platform::GetCurrentDir() + "\\KORUNchk0.bat");
   size_t saved = log.find("保存结果文件 ");
   size_t done = log.find("批处理全部执行完成！！");
   ASSERT_NE(std::string::npos, deleted);

@@ -1,5 +1,8 @@
 // The readers on real pipes and files: the bounds of what one command
 // contributes, the target file, the read-failure display and the result file.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "netcheck/check/EngineFixture.h"
 #include "platform/graphics_adapter.h"
 #include "platform/file_system.h"
@@ -46,7 +49,7 @@ TEST_F(OutputTest, TargetFileIsReadInTextModeAndDeleted) {
   EXPECT_TRUE(m_Mgr.ReadTargetFile(0));
   EXPECT_EQ("before\n第一行\nline2\nlone\rcr", m_Config.m_strCheckContent);
   EXPECT_FALSE(FileExists(platform::ToHostPath("一区.txt")));
-  EXPECT_NE(std::string::npos, LogText().find("删除文件" + platform::GetCurrentDirectory() + "\\一区.txt"));
+  EXPECT_NE(std::string::npos, LogText().find("删除文件" + platform::GetCurrentDir() + "\\一区.txt"));
 }
 
 TEST_F(OutputTest, ReadFailuresShowTheFailureDisplay) {

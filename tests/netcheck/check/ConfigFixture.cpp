@@ -6,12 +6,13 @@
 
 #include "netcheck/check/CNetChk_CryptContainer.h"
 #include "platform/charset.h"
+#include "platform/environment.h"
 
 const char* const ConfigFixture::kKey = "AirfdPcskwwoqIwtiKsiyvHvpPqtrrbF";
 
 ConfigFixture::ConfigFixture() {
   // Kernel boxes answer "ignore" and print to the error stream.
-  setenv("KORU_MSGBOX_ANSWER", "ignore", 1);
+  platform::SetEnvironmentValue("KORU_MSGBOX_ANSWER", "ignore");
   WriteIni(std::string("[netcheck]\r\nCommandListKey=") + kKey + "\r\n");
   WriteShippedRuleTable();
   config_.m_strServerName = "一区";

@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "support/TempClientFolder.h"
 #include "support/TestSeams.h"
+#include "platform/environment.h"
 
 namespace checktest {
 
@@ -79,7 +80,7 @@ inline std::string CatFixture(const std::string& name) {
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest() {
-    setenv("KORU_MSGBOX_ANSWER", "ok", 0);
+    if (!std::getenv("KORU_MSGBOX_ANSWER")) platform::SetEnvironmentValue("KORU_MSGBOX_ANSWER", "ok");
     m_Mgr.SetCheckView(&m_View);
   }
 

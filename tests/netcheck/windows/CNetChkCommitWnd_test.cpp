@@ -118,7 +118,7 @@ TEST_F(CommitWndTest, TabAlternatesBetweenTheFieldsWithTheCaretAtTheEnd) {
   ClickOn(m_pName);
   ASSERT_TRUE(Focused(m_pName));
   for (COrbEdit* pExpected : {m_pDescrip, m_pName, m_pDescrip}) {
-    PressKey(platform::VK_TAB, '\t');
+    PressKey(platform::Vk::kTab, '\t');
     ASSERT_TRUE(Focused(pExpected)) << pExpected->GetName();
     EXPECT_EQ(pExpected->GetRealText().size(), pExpected->GetCore().Text().GetCaret());
   }

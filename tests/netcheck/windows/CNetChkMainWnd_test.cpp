@@ -69,7 +69,7 @@ class MainWndTest : public ToolWindowTest {
     m_pHost->m_uNowMs = uClockMs;
     Frame();
   }
-  void Mouse(unsigned uMsg, int x, int y) { m_pRoot->MsgProc(uMsg, 0, platform::MAKELPARAM(x, y)); }
+  void Mouse(unsigned uMsg, int x, int y) { m_pRoot->MsgProc(uMsg, 0, platform::MakeLParam(x, y)); }
   bool LogHas(const std::string& strGbk) const { return m_pFolder->LogHas(strGbk); }
 
   std::unique_ptr<OrderedHost> m_pHost;  // outlives the window: the root goes first
@@ -86,9 +86,9 @@ TEST_F(MainWndTest, BuiltHiddenFromItsLayoutUntilShownWithEveryFontRowFound) {
   EXPECT_EQ("电信大区 - 一区", TextOf("ServerInfoWnd"));
   EXPECT_EQ(1, m_pWnd->GetState());
   // The window stays where it is when its background is dragged.
-  Mouse(platform::WM_LBUTTONDOWN, 300, 140);
-  Mouse(platform::WM_MOUSEMOVE, 350, 190);
-  Mouse(platform::WM_LBUTTONUP, 350, 190);
+  Mouse(platform::Msg::kLButtonDown, 300, 140);
+  Mouse(platform::Msg::kMouseMove, 350, 190);
+  Mouse(platform::Msg::kLButtonUp, 350, 190);
   EXPECT_EQ((OrbGui::OrbRect{0, 0, 640, 520}), m_pWnd->GetRect());
 }
 

@@ -74,30 +74,30 @@ void ToolWindowTest::Frame() { m_pRoot->Render(); }
 
 void ToolWindowTest::Click(int x, int y, uint32_t uPauseMs) {
   s_uControlsClockMs += uPauseMs;
-  m_pRoot->MsgProc(platform::WM_MOUSEMOVE, 0, platform::MAKELPARAM(x, y));
-  m_pRoot->MsgProc(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(x, y));
-  m_pRoot->MsgProc(platform::WM_LBUTTONUP, 0, platform::MAKELPARAM(x, y));
+  m_pRoot->MsgProc(platform::Msg::kMouseMove, 0, platform::MakeLParam(x, y));
+  m_pRoot->MsgProc(platform::Msg::kLButtonDown, platform::Mk::kLButton, platform::MakeLParam(x, y));
+  m_pRoot->MsgProc(platform::Msg::kLButtonUp, 0, platform::MakeLParam(x, y));
 }
 
 void ToolWindowTest::RightClick(int x, int y) {
-  m_pRoot->MsgProc(platform::WM_MOUSEMOVE, 0, platform::MAKELPARAM(x, y));
-  m_pRoot->MsgProc(platform::WM_RBUTTONDOWN, platform::MK_RBUTTON, platform::MAKELPARAM(x, y));
-  m_pRoot->MsgProc(platform::WM_RBUTTONUP, 0, platform::MAKELPARAM(x, y));
+  m_pRoot->MsgProc(platform::Msg::kMouseMove, 0, platform::MakeLParam(x, y));
+  m_pRoot->MsgProc(platform::Msg::kRButtonDown, platform::Mk::kRButton, platform::MakeLParam(x, y));
+  m_pRoot->MsgProc(platform::Msg::kRButtonUp, 0, platform::MakeLParam(x, y));
 }
 
 void ToolWindowTest::MoveMouse(int x, int y) {
-  m_pRoot->MsgProc(platform::WM_MOUSEMOVE, 0, platform::MAKELPARAM(x, y));
+  m_pRoot->MsgProc(platform::Msg::kMouseMove, 0, platform::MakeLParam(x, y));
 }
 
 void ToolWindowTest::PressMoveRelease(int x, int y, int dx, int dy, uint32_t uPauseMs) {
   s_uControlsClockMs += uPauseMs;
-  m_pRoot->MsgProc(platform::WM_MOUSEMOVE, 0, platform::MAKELPARAM(x, y));
-  m_pRoot->MsgProc(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(x, y));
+  m_pRoot->MsgProc(platform::Msg::kMouseMove, 0, platform::MakeLParam(x, y));
+  m_pRoot->MsgProc(platform::Msg::kLButtonDown, platform::Mk::kLButton, platform::MakeLParam(x, y));
   const int nSteps = std::max(std::abs(dx), std::abs(dy));
   for (int i = 1; i <= nSteps; ++i)
-    m_pRoot->MsgProc(platform::WM_MOUSEMOVE, platform::MK_LBUTTON,
-                     platform::MAKELPARAM(x + dx * i / nSteps, y + dy * i / nSteps));
-  m_pRoot->MsgProc(platform::WM_LBUTTONUP, 0, platform::MAKELPARAM(x + dx, y + dy));
+    m_pRoot->MsgProc(platform::Msg::kMouseMove, platform::Mk::kLButton,
+                     platform::MakeLParam(x + dx * i / nSteps, y + dy * i / nSteps));
+  m_pRoot->MsgProc(platform::Msg::kLButtonUp, 0, platform::MakeLParam(x + dx, y + dy));
 }
 
 void ToolWindowTest::ClickOn(OrbGui::COrbWnd* pWnd, uint32_t uPauseMs) {
@@ -107,11 +107,11 @@ void ToolWindowTest::ClickOn(OrbGui::COrbWnd* pWnd, uint32_t uPauseMs) {
 }
 
 void ToolWindowTest::PressKey(unsigned uVirtualKey, int nChar) {
-  m_pRoot->MsgProc(platform::WM_KEYDOWN, uVirtualKey, 0);
-  if (nChar >= 0) m_pRoot->MsgProc(platform::WM_CHAR, static_cast<uintptr_t>(nChar), 0);
-  m_pRoot->MsgProc(platform::WM_KEYUP, uVirtualKey, 0);
+  m_pRoot->MsgProc(platform::Msg::kKeyDown, uVirtualKey, 0);
+  if (nChar >= 0) m_pRoot->MsgProc(platform::Msg::kChar, static_cast<uintptr_t>(nChar), 0);
+  m_pRoot->MsgProc(platform::Msg::kKeyUp, uVirtualKey, 0);
 }
 
 void ToolWindowTest::Type(const std::string& strGbk) {
-  for (unsigned char c : strGbk) m_pRoot->MsgProc(platform::WM_CHAR, c, 0);
+  for (unsigned char c : strGbk) m_pRoot->MsgProc(platform::Msg::kChar, c, 0);
 }

@@ -35,12 +35,12 @@ const FontSlotSpec kFontSlots[] = {
 };
 
 bool IsKeyMessage(unsigned uMsg) {
-  return (uMsg >= platform::WM_KEYDOWN && uMsg <= platform::WM_KEYLAST) ||
-         uMsg == platform::WM_IME_CHAR;
+  return (uMsg >= platform::Msg::kKeyDown && uMsg <= platform::Msg::kKeyLast) ||
+         uMsg == platform::Msg::kImeChar;
 }
 
 bool IsMouseMessage(unsigned uMsg) {
-  return uMsg >= platform::WM_MOUSEFIRST && uMsg <= platform::WM_MOUSELAST;
+  return uMsg >= platform::Msg::kMouseFirst && uMsg <= platform::Msg::kMouseLast;
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ COrbGUIManager::COrbGUIManager(COrbRootWnd* pRoot, IGUIHandler* pHandler, const 
     : m_strRootName(szRootName ? szRootName : ""),
       m_pRoot(pRoot),
       m_pFocus(pRoot),
-      m_nArrowCursor(platform::IDC_ARROW),
+      m_nArrowCursor(platform::SysCursor::kArrow),
       m_pHandler(pHandler) {
   m_pKeyProc = std::make_unique<COrbKeyMsgProc>(this);
   m_pMouseProc = std::make_unique<COrbMouseMsgProc>(this);
@@ -108,7 +108,7 @@ bool COrbGUIManager::IsKeyDown(int nVirtualKey) const {
 intptr_t COrbGUIManager::MsgProc(unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
   if (IsKeyMessage(uMsg)) return m_pKeyProc->ProcessMessage(uMsg, wParam, lParam);
   if (IsMouseMessage(uMsg)) return m_pMouseProc->ProcessMessage(uMsg, wParam, lParam);
-  if (uMsg == platform::WM_SETCURSOR) return OnSetCursor() ? 1 : 0;
+  if (uMsg == platform::Msg::kSetCursor) return OnSetCursor() ? 1 : 0;
   return 0;
 }
 

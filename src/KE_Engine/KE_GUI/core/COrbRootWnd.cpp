@@ -39,8 +39,8 @@ bool COrbRootWnd::CreateRoot(IGUIHandler* pHandler, const OrbRect& rc, const cha
   pManager->RegisterWnd(this);
   OnCreate();
   CreateMouseHandlers();
-  m_nScreenWidth = platform::GetSystemMetrics(platform::SM_CXSCREEN);
-  m_nScreenHeight = platform::GetSystemMetrics(platform::SM_CYSCREEN) + kScreenHeightExtra;
+  m_nScreenWidth = platform::GetSystemMetrics(platform::Sm::kCxScreen);
+  m_nScreenHeight = platform::GetSystemMetrics(platform::Sm::kCyScreen) + kScreenHeightExtra;
   return true;
 }
 

@@ -394,7 +394,7 @@ intptr_t COrbWnd::NotifyParent(uint32_t uEvent, uintptr_t wParam, intptr_t lPara
   if (!pParent) return 0;
   if (uEvent == EV_HOVER && !pParent->m_bNotifyHover) return 0;
   COrbGUIManager* pManager = GetManager();
-  if (uEvent == EV_CLICK && pManager && pManager->IsKeyDown(platform::VK_SHIFT)) {
+  if (uEvent == EV_CLICK && pManager && pManager->IsKeyDown(platform::Vk::kShift)) {
     pParent->OnNotify(this, EV_SHIFT_CLICK, wParam, lParam);
     if (pManager && !pManager->IsLiveWnd(this)) return 0;
     pParent = m_pParent;
@@ -405,7 +405,7 @@ intptr_t COrbWnd::NotifyParent(uint32_t uEvent, uintptr_t wParam, intptr_t lPara
 
 intptr_t COrbWnd::WndProc(unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
   using namespace platform;
-  if ((uMsg == WM_LBUTTONDOWN || uMsg == WM_RBUTTONDOWN) && m_pParent && !IsType(WT_ROOT)) {
+  if ((uMsg == Msg::kLButtonDown || uMsg == Msg::kRButtonDown) && m_pParent && !IsType(WT_ROOT)) {
     bool bTopGroupAncestor = false;
     for (COrbWnd* p = m_pParent; p; p = p->m_pParent)
       if (p->m_Prop.m_uStyle & WS_ORB_TOP_GROUP) bTopGroupAncestor = true;
@@ -416,44 +416,44 @@ intptr_t COrbWnd::WndProc(unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
   const unsigned uFlags = static_cast<unsigned>(wParam);
   intptr_t nResult = 0;
   switch (uMsg) {
-    case WM_LBUTTONDOWN: OnLButtonDown(uFlags, x, y); break;
-    case WM_LBUTTONUP: OnLButtonUp(uFlags, x, y); break;
-    case WM_LBUTTONDBLCLK: OnLButtonDblClk(uFlags, x, y); break;
-    case WM_RBUTTONDOWN: OnRButtonDown(uFlags, x, y); break;
-    case WM_RBUTTONUP: OnRButtonUp(uFlags, x, y); break;
-    case WM_RBUTTONDBLCLK: OnRButtonDblClk(uFlags, x, y); break;
-    case WM_MBUTTONDOWN: OnMButtonDown(uFlags, x, y); break;
-    case WM_MBUTTONUP: OnMButtonUp(uFlags, x, y); break;
-    case WM_MBUTTONDBLCLK: OnMButtonDblClk(uFlags, x, y); break;
-    case WM_MOUSEWHEEL:
-      OnMouseWheel(LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)), x, y);
+    case Msg::kLButtonDown: OnLButtonDown(uFlags, x, y); break;
+    case Msg::kLButtonUp: OnLButtonUp(uFlags, x, y); break;
+    case Msg::kLButtonDblClk: OnLButtonDblClk(uFlags, x, y); break;
+    case Msg::kRButtonDown: OnRButtonDown(uFlags, x, y); break;
+    case Msg::kRButtonUp: OnRButtonUp(uFlags, x, y); break;
+    case Msg::kRButtonDblClk: OnRButtonDblClk(uFlags, x, y); break;
+    case Msg::kMButtonDown: OnMButtonDown(uFlags, x, y); break;
+    case Msg::kMButtonUp: OnMButtonUp(uFlags, x, y); break;
+    case Msg::kMButtonDblClk: OnMButtonDblClk(uFlags, x, y); break;
+    case Msg::kMouseWheel:
+      OnMouseWheel(LoWord(wParam), static_cast<int16_t>(HiWord(wParam)), x, y);
       break;
-    case WM_MOUSEMOVE: OnMouseMove(uFlags, x, y); break;
-    case WM_IME_CHAR: OnImeChar(wParam, lParam); break;
-    case WM_SETCURSOR: nResult = OnSetCursor() ? 1 : 0; break;
-    case WM_KEYDOWN: OnKeyDown(static_cast<unsigned>(wParam), lParam); break;
-    case WM_KEYUP: OnKeyUp(static_cast<unsigned>(wParam), lParam); break;
-    case WM_CHAR: OnChar(static_cast<signed char>(wParam & 0xFF), lParam); break;
-    case WM_SYSKEYDOWN:
+    case Msg::kMouseMove: OnMouseMove(uFlags, x, y); break;
+    case Msg::kImeChar: OnImeChar(wParam, lParam); break;
+    case Msg::kSetCursor: nResult = OnSetCursor() ? 1 : 0; break;
+    case Msg::kKeyDown: OnKeyDown(static_cast<unsigned>(wParam), lParam); break;
+    case Msg::kKeyUp: OnKeyUp(static_cast<unsigned>(wParam), lParam); break;
+    case Msg::kChar: OnChar(static_cast<signed char>(wParam & 0xFF), lParam); break;
+    case Msg::kSysKeyDown:
       NotifyParent(EV_KEY_PRESSED, wParam, lParam);
       if (!m_Prop.m_pManager) return 0;
       NotifyParent(EV_KEY_PRESSED_2, wParam, lParam);
       break;
-    case WM_SYSKEYUP: NotifyParent(EV_KEY_PRESSED, wParam, lParam); break;
+    case Msg::kSysKeyUp: NotifyParent(EV_KEY_PRESSED, wParam, lParam); break;
     default: return 0;
   }
   COrbGUIManager* pManager = GetManager();
   if (pManager && pManager->IsLiveWnd(this) && m_pParent &&
       (m_pParent->m_Prop.m_uStyle & WS_ORB_FORWARD))
     NotifyParent(EV_CHILD_MESSAGE, uMsg, static_cast<intptr_t>(wParam));
-  return uMsg == WM_SETCURSOR ? nResult : 0;
+  return uMsg == Msg::kSetCursor ? nResult : 0;
 }
 
 bool COrbWnd::BubbleWheel(unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  if (uMsg != platform::WM_MOUSEWHEEL) return false;
+  if (uMsg != platform::Msg::kMouseWheel) return false;
   COrbGUIManager* pManager = GetManager();
-  const bool bTaken = OnMouseWheel(platform::LOWORD(wParam),
-                                   static_cast<int16_t>(platform::HIWORD(wParam)),
+  const bool bTaken = OnMouseWheel(platform::LoWord(wParam),
+                                   static_cast<int16_t>(platform::HiWord(wParam)),
                                    platform::GET_X_LPARAM(lParam), platform::GET_Y_LPARAM(lParam));
   if (bTaken || IsType(WT_ROOT) || !m_pParent) return bTaken;
   if (pManager && !pManager->IsLiveWnd(this)) return true;
@@ -746,7 +746,7 @@ bool COrbWnd::OnMouseWheel(unsigned uKeyFlags, int nDelta, int x, int y) {
   char szLine[512];
   std::snprintf(szLine, sizeof szLine, "%s %s [%d (%d, %d)]\n", "OrbGui::COrbWnd::OnMouseWheel",
                 m_Prop.m_strName.c_str(), nDelta, x, y);
-  platform::OutputDebugString(szLine);
+  platform::DebugOutput(szLine);
   return false;
 }
 

@@ -289,7 +289,7 @@ void COrbWnd::BuildHitMask() {
   int nWidth = 0, nHeight = 0, nPitch = 0;
   const uint32_t* pPixels = COrbDraw::LockTexturePixels(pTexture, nWidth, nHeight, nPitch);
   if (!pPixels) {
-    platform::OutputDebugString("LockRect failed.\n");
+    platform::DebugOutput("LockRect failed.\n");
     return;
   }
   if (nWidth > 0 && nHeight > 0 && nPitch >= nWidth) {

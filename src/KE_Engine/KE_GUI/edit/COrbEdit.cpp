@@ -29,7 +29,7 @@ COrbEdit::COrbEdit() = default;
 void COrbEdit::OnCreate() {
   COrbWnd::OnCreate();
   SetAcceptInput(true);
-  SetCursor(platform::IDC_IBEAM);
+  SetCursor(platform::SysCursor::kIBeam);
   m_Core.SetStyle(GetStyle());
   m_Core.SetText(GetProperty().m_strText);
   UpdateTextArea();
@@ -122,7 +122,7 @@ void COrbEdit::KillFocus() {
 
 void COrbEdit::OnLButtonDown(unsigned uFlags, int x, int y) {
   SetFocus();
-  const bool bShift = (uFlags & platform::MK_SHIFT) || IsKeyDown(platform::VK_SHIFT);
+  const bool bShift = (uFlags & platform::Mk::kShift) || IsKeyDown(platform::Vk::kShift);
   m_Core.Text().MoveCaret(OffsetAt(x, y), bShift);
   m_Core.Layout();
 }
@@ -224,7 +224,7 @@ void COrbEdit::DrawLine(const SEditLine& line, int nRow, const OrbRect& rcArea) 
 
 bool COrbEdit::TakePendingChar(unsigned& uChar) {
   platform::MSG msg;
-  if (!platform::PeekMessage(&msg, nullptr, platform::WM_CHAR, platform::WM_CHAR, platform::PM_REMOVE))
+  if (!platform::PeekMsg(&msg, nullptr, platform::Msg::kChar, platform::Msg::kChar, platform::Pm::kRemove))
     return false;
   uChar = static_cast<unsigned>(msg.wParam & 0xFF);
   return true;

@@ -196,39 +196,39 @@ void COrbEditCore::ReplaceSel(std::string_view text) {
 // ---- keys ------------------------------------------------------------------------
 
 void COrbEditCore::OnKeyDown(unsigned uVirtualKey, intptr_t lParam) {
-  const bool bShift = m_Host.IsKeyDown(platform::VK_SHIFT);
-  const bool bCtrl = m_Host.IsKeyDown(platform::VK_CONTROL);
+  const bool bShift = m_Host.IsKeyDown(platform::Vk::kShift);
+  const bool bCtrl = m_Host.IsKeyDown(platform::Vk::kControl);
   const bool bWasEmpty = m_Text.GetLength() == 0;
   switch (uVirtualKey) {
-    case platform::VK_BACK:
-    case platform::VK_DELETE:
+    case platform::Vk::kBack:
+    case platform::Vk::kDelete:
       if (IsReadOnly()) break;
-      if (uVirtualKey == platform::VK_BACK)
+      if (uVirtualKey == platform::Vk::kBack)
         m_Text.ErasePrevChar();
       else
         m_Text.EraseNextChar();
       UpdateDisplayMask();
       NotifyIfCleared(bWasEmpty);
       break;
-    case platform::VK_UP:
-    case platform::VK_DOWN:
+    case platform::Vk::kUp:
+    case platform::Vk::kDown:
       if (bCtrl) {
-        m_Host.Notify(uVirtualKey == platform::VK_UP ? EV_EDIT_CTRL_UP : EV_EDIT_CTRL_DOWN, uVirtualKey,
+        m_Host.Notify(uVirtualKey == platform::Vk::kUp ? EV_EDIT_CTRL_UP : EV_EDIT_CTRL_DOWN, uVirtualKey,
                       uVirtualKey);
         break;
       }
       MoveByKey(uVirtualKey, bShift);
       break;
-    case platform::VK_HOME:
-    case platform::VK_END:
-    case platform::VK_LEFT:
-    case platform::VK_RIGHT:
+    case platform::Vk::kHome:
+    case platform::Vk::kEnd:
+    case platform::Vk::kLeft:
+    case platform::Vk::kRight:
       MoveByKey(uVirtualKey, bShift);
       break;
-    case platform::VK_TAB:
+    case platform::Vk::kTab:
       m_Host.Notify(EV_EDIT_TAB, uVirtualKey, uVirtualKey);
       break;
-    case platform::VK_RETURN:
+    case platform::Vk::kReturn:
       m_Host.Notify(EV_EDIT_ENTER, uVirtualKey, uVirtualKey);
       break;
     default:
@@ -247,28 +247,28 @@ void COrbEditCore::MoveByKey(unsigned uVirtualKey, bool bShift) {
   int nCaretX = 0;
   GetCaretPoint(nCaretX, uLine);
   switch (uVirtualKey) {
-    case platform::VK_LEFT:
+    case platform::Vk::kLeft:
       if (!bShift && m_Text.HasSelection())
         m_Text.MoveCaret(m_Text.SelMin(), false);
       else
         m_Text.MoveCaret(m_Text.PrevCharStart(uCaret), bShift);
       return;
-    case platform::VK_RIGHT:
+    case platform::Vk::kRight:
       if (!bShift && m_Text.HasSelection())
         m_Text.MoveCaret(m_Text.SelMax(), false);
       else
         m_Text.MoveCaret(m_Text.NextCharStart(uCaret), bShift);
       return;
-    case platform::VK_HOME:
+    case platform::Vk::kHome:
       m_Text.MoveCaret(bLines ? m_Lines[uLine].uStart : 0, bShift);
       return;
-    case platform::VK_END:
+    case platform::Vk::kEnd:
       m_Text.MoveCaret(bLines ? m_Lines[uLine].uEnd : m_Text.GetLength(), bShift);
       return;
     default:
       break;
   }
-  const bool bUp = uVirtualKey == platform::VK_UP;
+  const bool bUp = uVirtualKey == platform::Vk::kUp;
   if (!bLines) {
     m_Text.MoveCaret(bUp ? 0 : m_Text.GetLength(), bShift);
     return;

@@ -34,7 +34,7 @@ void CDragState::OnLeave() { m_pProc->GetManager()->GetKeyMsgProc().SetKeysEnabl
 void CDragState::OnLButtonUp(unsigned uFlags, int x, int y) { EndDrag(m_wParam); }
 
 void CDragState::OnMouseMove(unsigned uFlags, int x, int y) {
-  if (!(uFlags & platform::MK_LBUTTON)) {
+  if (!(uFlags & platform::Mk::kLButton)) {
     EndDrag(m_wParam);
     return;
   }

@@ -10,11 +10,11 @@ bool CMouseBaseState::HandleMessage(unsigned uMsg, uintptr_t wParam, intptr_t lP
   const int x = m_pProc->GetMouseX();
   const int y = m_pProc->GetMouseY();
   switch (uMsg) {
-    case platform::WM_LBUTTONDOWN: OnLButtonDown(uFlags, x, y); break;
-    case platform::WM_LBUTTONUP: OnLButtonUp(uFlags, x, y); break;
-    case platform::WM_RBUTTONDOWN: OnRButtonDown(uFlags, x, y); break;
-    case platform::WM_RBUTTONUP: OnRButtonUp(uFlags, x, y); break;
-    case platform::WM_MOUSEMOVE: OnMouseMove(uFlags, x, y); break;
+    case platform::Msg::kLButtonDown: OnLButtonDown(uFlags, x, y); break;
+    case platform::Msg::kLButtonUp: OnLButtonUp(uFlags, x, y); break;
+    case platform::Msg::kRButtonDown: OnRButtonDown(uFlags, x, y); break;
+    case platform::Msg::kRButtonUp: OnRButtonUp(uFlags, x, y); break;
+    case platform::Msg::kMouseMove: OnMouseMove(uFlags, x, y); break;
     default: break;
   }
   return false;

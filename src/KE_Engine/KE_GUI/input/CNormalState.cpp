@@ -31,7 +31,7 @@ void CNormalState::OnLButtonDown(unsigned uFlags, int x, int y) {
 // that drags its content (a scroll bar's thumb). On any other window the
 // press stays a press, so a hand that wobbles still clicks.
 void CNormalState::OnMouseMove(unsigned uFlags, int x, int y) {
-  if (!(uFlags & platform::MK_LBUTTON)) return;
+  if (!(uFlags & platform::Mk::kLButton)) return;
   COrbWnd* pPressed = m_pProc->GetPressed();
   if (!pPressed || pPressed != m_pProc->GetTarget() || !pPressed->IsEnabled()) return;
   if (std::abs(x - m_nPressX) < 1 && std::abs(y - m_nPressY) < 1) return;

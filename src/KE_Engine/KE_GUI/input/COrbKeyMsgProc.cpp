@@ -17,7 +17,7 @@ namespace {
 enum KeyTrackPhase : int { KEY_TRACK_OTHER = 0, KEY_TRACK_Z_DOWN = 1, KEY_TRACK_Z_UP = 2 };
 
 bool IsTrackedKey(uintptr_t uKey) {
-  return uKey != platform::VK_TAB && !(uKey >= platform::VK_F1 && uKey <= platform::VK_F12);
+  return uKey != platform::Vk::kTab && !(uKey >= platform::Vk::kF1 && uKey <= platform::Vk::kF12);
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ void COrbKeyMsgProc::RemoveKeyTrack(COrbWnd* pWnd) {
 
 intptr_t COrbKeyMsgProc::ProcessMessage(unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
   RunPreHooks(uMsg, wParam, lParam);
-  if (uMsg == platform::WM_KEYDOWN && wParam == platform::VK_ESCAPE && !m_bEscapeAllowed) return 0;
+  if (uMsg == platform::Msg::kKeyDown && wParam == platform::Vk::kEscape && !m_bEscapeAllowed) return 0;
 
   COrbWnd* pPopup = m_pManager->GetNewestPopup();
   if (pPopup && pPopup->IsVisible()) {
@@ -119,8 +119,8 @@ intptr_t COrbKeyMsgProc::ProcessMessage(unsigned uMsg, uintptr_t wParam, intptr_
 bool COrbKeyMsgProc::OfferToKeyTrack(unsigned uMsg, uintptr_t wParam) {
   if (m_vecKeyTrack.empty() || !IsTrackedKey(wParam)) return true;
   int nPhase = KEY_TRACK_OTHER;
-  if (wParam == 'Z' && uMsg == platform::WM_KEYDOWN) nPhase = KEY_TRACK_Z_DOWN;
-  if (wParam == 'Z' && uMsg == platform::WM_KEYUP) nPhase = KEY_TRACK_Z_UP;
+  if (wParam == 'Z' && uMsg == platform::Msg::kKeyDown) nPhase = KEY_TRACK_Z_DOWN;
+  if (wParam == 'Z' && uMsg == platform::Msg::kKeyUp) nPhase = KEY_TRACK_Z_UP;
   const std::vector<COrbWnd*> vecTrack = m_vecKeyTrack;
   for (COrbWnd* pWnd : vecTrack)
     if (m_pManager->IsLiveWnd(pWnd) && pWnd->OnKeyTrack(static_cast<unsigned>(wParam), nPhase) == 0)
@@ -137,13 +137,13 @@ intptr_t COrbKeyMsgProc::NormalDispatch(unsigned uMsg, uintptr_t wParam, intptr_
   // by a release where the mouse was last seen.
   if (!m_bKeysEnabled && m_pfnMouseInside && !m_pfnMouseInside()) {
     COrbMouseMsgProc& mouse = m_pManager->GetMouseMsgProc();
-    mouse.ProcessMessage(platform::WM_LBUTTONUP, 0,
-                         platform::MAKELPARAM(static_cast<int>(mouse.GetMouseX() *
+    mouse.ProcessMessage(platform::Msg::kLButtonUp, 0,
+                         platform::MakeLParam(static_cast<int>(mouse.GetMouseX() *
                                                                m_pManager->GetScaleX()),
                                               static_cast<int>(mouse.GetMouseY() *
                                                                m_pManager->GetScaleY())));
   }
-  if (uMsg == platform::WM_KEYDOWN || uMsg == platform::WM_KEYUP) {
+  if (uMsg == platform::Msg::kKeyDown || uMsg == platform::Msg::kKeyUp) {
     if (!OfferToKeyTrack(uMsg, wParam)) return 0;
   }
   COrbWnd* pFocus = m_pManager->GetFocus();

@@ -14,7 +14,7 @@ namespace {
 
 intptr_t RelativeLParam(const COrbWnd* pWnd, int x, int y) {
   const OrbRect rc = pWnd->GetRect();
-  return platform::MAKELPARAM(x - rc.left, y - rc.top);
+  return platform::MakeLParam(x - rc.left, y - rc.top);
 }
 
 // Window types that take mouse input outside a modal pop-up.
@@ -106,13 +106,13 @@ bool COrbMouseMsgProc::ServeRegistered(COrbWnd* pTarget, unsigned uMsg, uintptr_
 intptr_t COrbMouseMsgProc::Deliver(COrbWnd* pTarget, unsigned uMsg, uintptr_t wParam,
                                    intptr_t lParam) {
   if (!m_pManager->IsLiveWnd(pTarget)) return 0;
-  if (uMsg == platform::WM_MOUSEWHEEL)
-    return pTarget->BubbleWheel(uMsg, wParam, platform::MAKELPARAM(m_nMouseX, m_nMouseY)) ? 1 : 0;
+  if (uMsg == platform::Msg::kMouseWheel)
+    return pTarget->BubbleWheel(uMsg, wParam, platform::MakeLParam(m_nMouseX, m_nMouseY)) ? 1 : 0;
   return pTarget->WndProc(uMsg, wParam, RelativeLParam(pTarget, m_nMouseX, m_nMouseY));
 }
 
 intptr_t COrbMouseMsgProc::ProcessMessage(unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  const bool bWheel = uMsg == platform::WM_MOUSEWHEEL;
+  const bool bWheel = uMsg == platform::Msg::kMouseWheel;
   if (!bWheel) {
     const OrbPoint pt = ToRootPixels(lParam);
     m_nMouseX = pt.x;
@@ -134,7 +134,7 @@ intptr_t COrbMouseMsgProc::ProcessMessage(unsigned uMsg, uintptr_t wParam, intpt
       !pPopup->IsModeless())
     return ToPopup(pPopup, uMsg, wParam, lParam);
 
-  if (uMsg == platform::WM_LBUTTONDOWN || uMsg == platform::WM_LBUTTONDBLCLK) SetPressed(pTarget);
+  if (uMsg == platform::Msg::kLButtonDown || uMsg == platform::Msg::kLButtonDblClk) SetPressed(pTarget);
   if (m_nState != MOUSE_STATE_CARRY &&
       m_pManager->GetKeyMsgProc().RunFilterHooks(uMsg, wParam,
                                                  RelativeLParam(pTarget, m_nMouseX, m_nMouseY)))
@@ -146,7 +146,7 @@ intptr_t COrbMouseMsgProc::ProcessMessage(unsigned uMsg, uintptr_t wParam, intpt
   intptr_t nResult = bServed ? 0 : Deliver(pTarget, uMsg, wParam, lParam);
   // The capture ends with the left button's release, after the release was
   // delivered (a button still knows it took the press).
-  if (uMsg == platform::WM_LBUTTONUP) SetPressed(nullptr);
+  if (uMsg == platform::Msg::kLButtonUp) SetPressed(nullptr);
   return nResult;
 }
 
@@ -154,14 +154,14 @@ intptr_t COrbMouseMsgProc::ProcessMessage(unsigned uMsg, uintptr_t wParam, intpt
 // message with absolute coordinates instead; a left release ends the capture.
 intptr_t COrbMouseMsgProc::ToPopup(COrbWnd* pPopup, unsigned uMsg, uintptr_t wParam,
                                    intptr_t lParam) {
-  if (uMsg == platform::WM_LBUTTONUP) {
+  if (uMsg == platform::Msg::kLButtonUp) {
     SetPressed(nullptr);
     m_nNextState = MOUSE_STATE_NORMAL;
     EnterState(m_nNextState);
   }
-  if (uMsg == platform::WM_MOUSEWHEEL)
-    return pPopup->BubbleWheel(uMsg, wParam, platform::MAKELPARAM(m_nMouseX, m_nMouseY)) ? 1 : 0;
-  return pPopup->WndProc(uMsg, wParam, platform::MAKELPARAM(m_nMouseX, m_nMouseY));
+  if (uMsg == platform::Msg::kMouseWheel)
+    return pPopup->BubbleWheel(uMsg, wParam, platform::MakeLParam(m_nMouseX, m_nMouseY)) ? 1 : 0;
+  return pPopup->WndProc(uMsg, wParam, platform::MakeLParam(m_nMouseX, m_nMouseY));
 }
 
 }  // namespace OrbGui

@@ -323,8 +323,8 @@ void COrbRichWnd::OnClick(int x, int y, uint32_t uEvent) {
 void COrbRichWnd::OnLButtonDown(unsigned uFlags, int x, int y) {
   if (m_bSelectable) {
     const OrbPoint pt = ToTextPoint(x, y);
-    const bool bShift = (uFlags & platform::MK_SHIFT) ||
-                        (GetManager() && GetManager()->IsKeyDown(platform::VK_SHIFT));
+    const bool bShift = (uFlags & platform::Mk::kShift) ||
+                        (GetManager() && GetManager()->IsKeyDown(platform::Vk::kShift));
     if (bShift)
       m_RichText.ExtendSelection(pt.x, pt.y);
     else
@@ -336,7 +336,7 @@ void COrbRichWnd::OnLButtonDown(unsigned uFlags, int x, int y) {
 
 void COrbRichWnd::OnMouseMove(unsigned uFlags, int x, int y) {
   if (!m_bSelectable || !m_bSelecting) return;
-  if (!(uFlags & platform::MK_LBUTTON)) {
+  if (!(uFlags & platform::Mk::kLButton)) {
     m_bSelecting = false;
     return;
   }

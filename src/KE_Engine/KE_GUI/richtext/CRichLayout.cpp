@@ -195,7 +195,7 @@ size_t CRichLayout::PopUpAtoms(size_t uLimit) {
   std::snprintf(szMessage, sizeof szMessage,
                 "COrbRichText::PopUpAtoms RichAtom个数越界，清理完成[h=%d clrCount=%d]\n", nHeight,
                 static_cast<int>(uRemoved));
-  platform::OutputDebugString(szMessage);
+  platform::DebugOutput(szMessage);
   return uRemoved;
 }
 

@@ -1,32 +1,38 @@
 #include "KE_GUI/richtext/CRichLinkMatcher.h"
 
-#include <boost/regex.hpp>
-
-#include <exception>
-
 namespace OrbGui {
 
 namespace {
 
 const char* const kTerminators[] = {"#I", "#X", "#Z", "@@@", "#c(-1)#O", "#c(-1)#p"};
 
-const boost::regex& Pattern(ERichLinkForm eForm) {
-  static const boost::regex patterns[RLF_Count] = {
-      boost::regex("^([0-9]{3})(.*?)(#I)"),
-      boost::regex("^([0-9]{3})(.*?)(#X)"),
-      boost::regex("^([0-9]{3})(.*?)(#Z)"),
-      boost::regex("^([0-9]{3})(.*?)(@@@)(.*?)(#c\\(-1\\)#O)"),
-      boost::regex("^(id[0-9]+x[0-9]+y[0-9]+)(.*?)(#c\\(-1\\)#p)"),
-      boost::regex("^(#Z)([0-9]{3})(\\()([0-9]+)(\\))(#Z)"),
-  };
-  return patterns[eForm];
-}
-
 bool ThreeDigits(std::string_view text, size_t uPos) {
   if (uPos + 3 > text.size()) return false;
   for (size_t i = uPos; i < uPos + 3; ++i)
     if (text[i] < '0' || text[i] > '9') return false;
   return true;
+}
+
+// The offset just past the run of digits at uPos (uPos itself when there is none).
+size_t DigitsEnd(std::string_view text, size_t uPos) {
+  while (uPos < text.size() && text[uPos] >= '0' && text[uPos] <= '9') ++uPos;
+  return uPos;
+}
+
+// The end of "id<digits>x<digits>y<digits>" at uPos, or npos. Each run of
+// digits is taken whole, as the pattern's greedy repetitions take it.
+size_t PositionHeadEnd(std::string_view text, size_t uPos) {
+  const size_t npos = std::string_view::npos;
+  if (text.compare(uPos, 2, "id") != 0) return npos;
+  size_t uAt = uPos + 2;
+  for (char cSeparator : {'x', 'y', '\0'}) {
+    const size_t uEnd = DigitsEnd(text, uAt);
+    if (uEnd == uAt) return npos;
+    if (cSeparator == '\0') return uEnd;
+    if (uEnd >= text.size() || text[uEnd] != cSeparator) return npos;
+    uAt = uEnd + 1;
+  }
+  return npos;
 }
 
 }  // namespace
@@ -63,38 +69,59 @@ bool CRichLinkMatcher::TerminatorAhead(ERichLinkForm eForm, size_t uPos) {
   }
 }
 
+// Each form is a head, a lazy span and a literal terminator: the span ends at
+// the first terminator after the head, which is what the non-greedy pattern
+// finds, whatever the span holds (line breaks and zero bytes included).
 bool CRichLinkMatcher::Match(ERichLinkForm eForm, size_t uPos, SRichLinkMatch& out) {
   if (eForm < 0 || eForm >= RLF_Count || uPos > m_Text.size()) return false;
   if (!TerminatorAhead(eForm, uPos)) return false;
-  const char* pBegin = m_Text.data() + uPos;
-  const char* pEnd = m_Text.data() + m_Text.size();
-  boost::cmatch m;
-  try {
-    if (!boost::regex_search(pBegin, pEnd, m, Pattern(eForm), boost::match_continuous))
-      return false;
-  } catch (const std::exception&) {
-    // The library's own complexity bound: treated as no link.
-    return false;
-  }
+  const size_t npos = std::string_view::npos;
   switch (eForm) {
-    case RLF_Region:
-      out.strHead = m.str(1);
-      out.strText = m.str(2);
-      out.strText2 = m.str(4);
-      break;
-    case RLF_ZReference:
-      out.strHead = m.str(2);
-      out.strText = m.str(4);
+    case RLF_ClickedIcon:
+    case RLF_Button:
+    case RLF_ZLink: {
+      const ETerminator eTerm = eForm == RLF_ClickedIcon ? T_I : eForm == RLF_Button ? T_X : T_Z;
+      const size_t uTerm = Next(eTerm, uPos + 3);
+      out.strHead = std::string(m_Text.substr(uPos, 3));
+      out.strText = std::string(m_Text.substr(uPos + 3, uTerm - (uPos + 3)));
       out.strText2.clear();
-      break;
-    default:
-      out.strHead = m.str(1);
-      out.strText = m.str(2);
+      out.uEnd = uTerm + 2;
+      return true;
+    }
+    case RLF_Region: {
+      const size_t uAt = Next(T_At, uPos + 3);
+      const size_t uTerm = Next(T_O, uAt + 3);
+      out.strHead = std::string(m_Text.substr(uPos, 3));
+      out.strText = std::string(m_Text.substr(uPos + 3, uAt - (uPos + 3)));
+      out.strText2 = std::string(m_Text.substr(uAt + 3, uTerm - (uAt + 3)));
+      out.uEnd = uTerm + 8;
+      return true;
+    }
+    case RLF_Position: {
+      const size_t uHeadEnd = PositionHeadEnd(m_Text, uPos);
+      if (uHeadEnd == npos) return false;
+      const size_t uTerm = Next(T_P, uHeadEnd);
+      if (uTerm == npos) return false;
+      out.strHead = std::string(m_Text.substr(uPos, uHeadEnd - uPos));
+      out.strText = std::string(m_Text.substr(uHeadEnd, uTerm - uHeadEnd));
       out.strText2.clear();
-      break;
+      out.uEnd = uTerm + 8;
+      return true;
+    }
+    case RLF_ZReference: {
+      // "#Z", three digits, "(", digits, ")#Z".
+      const size_t uOpen = uPos + 5;
+      if (uOpen >= m_Text.size() || m_Text[uOpen] != '(') return false;
+      const size_t uNumberEnd = DigitsEnd(m_Text, uOpen + 1);
+      if (uNumberEnd == uOpen + 1 || m_Text.compare(uNumberEnd, 3, ")#Z") != 0) return false;
+      out.strHead = std::string(m_Text.substr(uPos + 2, 3));
+      out.strText = std::string(m_Text.substr(uOpen + 1, uNumberEnd - (uOpen + 1)));
+      out.strText2.clear();
+      out.uEnd = uNumberEnd + 3;
+      return true;
+    }
+    default: return false;
   }
-  out.uEnd = uPos + static_cast<size_t>(m.length(0));
-  return true;
 }
 
 }  // namespace OrbGui

@@ -1,5 +1,7 @@
-// Recognises the link forms of the markup with their regular expressions,
-// on the text right after the command letter:
+// Recognises the link forms of the markup on the text right after the command
+// letter. They are defined by these regular expressions and matched by hand
+// (each is a head, a lazy span and a literal terminator), so a span of any
+// length or content costs one pass and no stack:
 //   #I  "^([0-9]{3})(.*?)(#I)"           clickable icon
 //   #X  "^([0-9]{3})(.*?)(#X)"           clickable text
 //   #Z  "^([0-9]{3})(.*?)(#Z)"           clickable text, link data "#Z" + text
@@ -12,8 +14,8 @@
 // on every attempt, so a text full of unterminated links would cost time
 // square in its length. The matcher therefore first looks the terminators up
 // (remembering where the next one is, so the look-ups of one text together
-// stay linear) and runs an expression only when its terminator exists; then
-// the first terminator ends the match, as the non-greedy form wants.
+// stay linear); the first terminator ends the match, as the non-greedy form
+// wants.
 #pragma once
 
 #include <cstddef>

@@ -69,7 +69,7 @@ bool CRichTextBuffer::TrimForIncoming(size_t uIncoming) {
   m_strText.erase(0, uBreak + 2);
   const std::string strMessage = KEKernal_FormatText(
       "COrbRichWnd::SetWndRect 文本内容越界，裁剪完成[%s]\n", FirstChars(m_strText, 5).c_str());
-  platform::OutputDebugString(strMessage.c_str());
+  platform::DebugOutput(strMessage.c_str());
   return true;
 }
 

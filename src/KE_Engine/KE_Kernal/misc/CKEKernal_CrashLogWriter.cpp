@@ -20,7 +20,7 @@ const char* const kModuleNames[] = {"M_Common", "M_Kernel", "M_UI",     "M_Numer
 }  // namespace
 
 void CKEKernal_CrashLogWriter::Begin(uint32_t uWaitMs) {
-  boost::mutex& mutex = CKEKernal_Log::Get().GetMutex();
+  CKEKernal_LogMutex& mutex = CKEKernal_Log::Get().GetMutex();
   const uint32_t start = platform::GetTickCount();
   for (;;) {
     if (mutex.try_lock()) {
@@ -65,6 +65,6 @@ void CKEKernal_CrashLogWriter::WriteDirect(int nLevel, int nModule, const char* 
 
 void CKEKernal_CrashLogWriter::ReleaseLogHeldBy(uint32_t uThreadId) {
   if (!m_bDirect) return;
-  boost::mutex& mutex = CKEKernal_Log::Get().GetMutex();
-  if (platform::MutexOwnerThread(mutex.native_handle()) == uThreadId) mutex.unlock();
+  CKEKernal_LogMutex& mutex = CKEKernal_Log::Get().GetMutex();
+  mutex.ReleaseHeldBy(uThreadId);
 }

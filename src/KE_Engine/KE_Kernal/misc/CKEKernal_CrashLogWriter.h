@@ -21,7 +21,7 @@ class CKEKernal_CrashLogWriter {
 
   // One log line, formatted as Log() does (texts are GBK).
   void Line(int nLevel, int nModule, const char* szFormat, ...)
-      __attribute__((format(printf, 4, 5)));
+      __attribute__((format(gnu_printf, 4, 5)));
 
  private:
   void WriteDirect(int nLevel, int nModule, const char* szText);

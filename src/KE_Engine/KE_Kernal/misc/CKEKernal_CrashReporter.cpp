@@ -83,7 +83,7 @@ std::string RecordFault(CKEKernal_CrashLogWriter& writer, const platform::FaultI
                         const std::vector<platform::StackFrameInfo>& frames) {
   const std::string version = CKEKernal_CrashRecord::ReadClientVersion(
       (platform::GetModuleDirectory() + "update.xml").c_str());
-  const std::string md5 = CKEKernal_MD5::HashFile(platform::GetModuleFileName().c_str());
+  const std::string md5 = CKEKernal_MD5::HashFile(platform::GetModulePath().c_str());
   CKEKernal_CrashRecord::WriteFaultRecord(writer, info, frames, g_Settings.uStartTick, version,
                                           md5);
   return version;
@@ -95,7 +95,7 @@ void Tell(CKEKernal_CrashLogWriter& writer, int nLevel, const char* szFormat,
   char text[1024];
   std::snprintf(text, sizeof text, szFormat, strPath.c_str());
   writer.Line(nLevel, M_Kernel, "%s", text);
-  platform::MessageBox(nullptr, text, g_Settings.szProductTag, platform::MB_OK);
+  platform::ShowMessageBox(nullptr, text, g_Settings.szProductTag, platform::Mb::kOk);
 }
 
 // The end of a report whose dump could not be written: the log goes up, the
@@ -134,7 +134,7 @@ std::string KeepCopy(CKEKernal_CrashLogWriter& writer, const std::string& strDum
   crashFolder += crashFolder.empty() ? "crash_log" : "\\crash_log";
   if (!platform::IsDirectory(crashFolder.c_str())) platform::MakeDirectory(crashFolder.c_str());
   const std::string copyPath = crashFolder + "\\" + strDumpName;
-  if (!platform::CopyFile(strDumpPath.c_str(), copyPath.c_str()))
+  if (!platform::CopyOneFile(strDumpPath.c_str(), copyPath.c_str()))
     writer.Line(WL_WARNING, M_Kernel, "Fail copying DMP File: %s GetLastError() = %d",
                 copyPath.c_str(), platform::GetLastError());
   return copyPath;
@@ -219,7 +219,7 @@ int CKEKernal_CrashReporter::OnFault(const platform::FaultInfo& info) {
   const std::string dumpPath =
       CKEKernal_CrashRecord::ApplySavePattern(g_Settings.szSavePattern, dumpName);
 
-  if (platform::MessageBox(nullptr, message, tag, platform::MB_OK) == 0)
+  if (platform::ShowMessageBox(nullptr, message, tag, platform::Mb::kOk) == 0)
     return platform::kFaultContinueSearch;
 
   if (!WriteDumpFile(writer, info, frames, dumpPath))

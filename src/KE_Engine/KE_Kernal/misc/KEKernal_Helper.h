@@ -25,5 +25,5 @@ int KEKernal_AtoI(const char* szText);
 
 // The program's formatted texts: printf-style into a 2048-byte buffer, a
 // longer result cut at its end.
-std::string KEKernal_FormatText(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
+std::string KEKernal_FormatText(const char* szFormat, ...) __attribute__((format(gnu_printf, 1, 2)));
 std::string KEKernal_FormatTextV(const char* szFormat, va_list args);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/charset.h"
@@ -28,14 +29,14 @@ const char* const kLogFolder = ".\\log\\";
 const char kStampPattern[] = "_99_99(99_99_99)_";
 
 std::atomic<CKEKernal_Log*> g_pLog{nullptr};
-boost::mutex g_CreateLock;
+std::mutex g_CreateLock;
 
 }  // namespace
 
 CKEKernal_Log& CKEKernal_Log::Get() {
   CKEKernal_Log* log = g_pLog.load(std::memory_order_acquire);
   if (!log) {
-    boost::mutex::scoped_lock lock(g_CreateLock);
+    std::lock_guard<std::mutex> lock(g_CreateLock);
     log = g_pLog.load(std::memory_order_relaxed);
     if (!log) {
       // Never released: lines may be written until the very end of the process.
@@ -52,7 +53,7 @@ CKEKernal_Log::CKEKernal_Log(TimeSource pfnNow, ProcessIdSource pfnProcessId)
 }
 
 void CKEKernal_Log::Configure(const char* szName) {
-  boost::mutex::scoped_lock lock(m_Mutex);
+  std::lock_guard<CKEKernal_LogMutex> lock(m_Mutex);
   m_strName = szName ? szName : "";
   m_nFileLevel = 0;
   m_nDisplayLevel = 4;
@@ -62,7 +63,7 @@ void CKEKernal_Log::SetFileLevel(int nLevel) { m_nFileLevel = nLevel; }
 void CKEKernal_Log::SetDisplayLevel(int nLevel) { m_nDisplayLevel = nLevel; }
 
 void CKEKernal_Log::CloseFile() {
-  boost::mutex::scoped_lock lock(m_Mutex);
+  std::lock_guard<CKEKernal_LogMutex> lock(m_Mutex);
   if (m_fFile) std::fclose(m_fFile);
   m_fFile = nullptr;
   m_nFileHour = -1;
@@ -87,7 +88,7 @@ int CKEKernal_Log::PruneFiles(size_t uKeep) {
   std::string strOpenFile;
   bool bFileTaken = false;  // the open file, or the one the next line opens
   {
-    boost::mutex::scoped_lock lock(m_Mutex);
+    std::lock_guard<CKEKernal_LogMutex> lock(m_Mutex);
     strName = m_strName;
     strOpenFile = m_strFilePath.substr(m_strFilePath.find_last_of('\\') + 1);
     bFileTaken = m_fFile || m_nFileLevel < 6;
@@ -132,7 +133,7 @@ int CKEKernal_Log::Write(int nLevel, int nModule, const char* szFormat, va_list 
   if (nModule < 0 || nModule > 9 || nLevel < 0 || nLevel > 5) return 0;
   if (nLevel < m_nFileLevel && nLevel < m_nDisplayLevel) return 0;
 
-  boost::mutex::scoped_lock lock(m_Mutex);
+  std::lock_guard<CKEKernal_LogMutex> lock(m_Mutex);
   const platform::LocalTime now = m_pfnNow();
   int length = std::snprintf(m_szLine, kLineBufferSize, "[%02d/%02d/%02d %02d:%02d:%02d]",
                              now.month, now.day, now.year - 2000, now.hour, now.minute,
@@ -153,7 +154,7 @@ int CKEKernal_Log::Write(int nLevel, int nModule, const char* szFormat, va_list 
 }
 
 void CKEKernal_Log::WriteLine(int nLevel, int nLength, const platform::LocalTime& now) {
-  platform::WriteConsole(std::string_view(m_szLine, static_cast<size_t>(nLength)),
+  platform::WriteConsoleText(std::string_view(m_szLine, static_cast<size_t>(nLength)),
                          kLevelColours[nLevel]);
 
   if (nLevel < m_nFileLevel) return;
@@ -178,7 +179,7 @@ void CKEKernal_Log::OpenFileForHour(const platform::LocalTime& now) {
   if (!m_fFile) {
     char text[600];
     std::snprintf(text, sizeof text, "日志模块打开文件失败 %s", path);
-    platform::MessageBox(nullptr, text, "提示", platform::MB_OK);
+    platform::ShowMessageBox(nullptr, text, "提示", platform::Mb::kOk);
   }
 }
 

@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include <boost/thread/mutex.hpp>
-
+#include "KE_Kernal/misc/CKEKernal_LogMutex.h"
 #include "platform/clock.h"
 
 enum KEWriteLevel {
@@ -78,7 +77,7 @@ class CKEKernal_Log {
 
   // The mutex serialising all writing; the crash reporter tries it so it never
   // waits for a thread that faulted while holding it.
-  boost::mutex& GetMutex() { return m_Mutex; }
+  CKEKernal_LogMutex& GetMutex() { return m_Mutex; }
 
   // Removes the oldest files of this log from the log folder (".\log\",
   // files named "<name>_MM_DD(hh_mm_ss)_<pid>.log"; other files stay), so
@@ -100,7 +99,7 @@ class CKEKernal_Log {
  private:
   // Write with the arguments given directly, for the log's own lines.
   int Print(int nLevel, int nModule, const char* szFormat, ...)
-      __attribute__((format(printf, 4, 5)));
+      __attribute__((format(gnu_printf, 4, 5)));
   void WriteLine(int nLevel, int nLength, const platform::LocalTime& now);
   void OpenFileForHour(const platform::LocalTime& now);
 
@@ -109,7 +108,7 @@ class CKEKernal_Log {
   FILE* m_fFile = nullptr;
   std::string m_strName = "unknown";
   int m_nFileHour = -1;
-  boost::mutex m_Mutex;
+  CKEKernal_LogMutex m_Mutex;
   char m_szLine[kLineBufferSize];
 
   std::string m_strFilePath;
@@ -119,4 +118,4 @@ class CKEKernal_Log {
 
 // The one writing call of the program.
 int Log(int nLevel, int nModule, const char* szFormat, ...)
-    __attribute__((format(printf, 3, 4)));
+    __attribute__((format(gnu_printf, 3, 4)));

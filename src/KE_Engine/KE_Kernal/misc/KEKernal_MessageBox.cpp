@@ -7,12 +7,12 @@
 
 void KEKernal_ShowKernelBox(const char* szText) {
   platform::WindowHandle hOwner = platform::GetDesktop().ActiveWindow();
-  int answer = platform::MessageBox(hOwner, szText, "KEKernal MessageBox",
-                                    platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR);
+  int answer = platform::ShowMessageBox(hOwner, szText, "KEKernal MessageBox",
+                                    platform::Mb::kAbortRetryIgnore | platform::Mb::kIconError);
   switch (answer) {
-    case platform::IDABORT:
+    case platform::MbResult::kAbort:
       platform::AbortProcess();
-    case platform::IDRETRY:
+    case platform::MbResult::kRetry:
       // Breaks only into an attached debugger; without one the program
       // simply carries on.
       platform::DebugBreak();

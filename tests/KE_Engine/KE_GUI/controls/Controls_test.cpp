@@ -19,9 +19,9 @@ namespace {
 using namespace OrbGui;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
-using platform::WM_LBUTTONDOWN;
-using platform::WM_LBUTTONUP;
-using platform::WM_MOUSEMOVE;
+namespace Msg = platform::Msg;
+namespace Msg = platform::Msg;
+namespace Msg = platform::Msg;
 
 uint32_t g_uNow = 0;
 uint32_t FakeNow() { return g_uNow; }
@@ -53,8 +53,8 @@ class ControlsTest : public LayoutRootFixture {
   }
 
   void Click(int x, int y) {
-    Mouse(WM_LBUTTONDOWN, x, y);
-    Mouse(WM_LBUTTONUP, x, y);
+    Mouse(Msg::kLButtonDown, x, y);
+    Mouse(Msg::kLButtonUp, x, y);
   }
   // One frame after the clock moved on by nMs.
   void Frame(uint32_t uMs) {
@@ -95,9 +95,9 @@ TEST_F(ControlsTest, APressThatWobblesAndEndsOverTheButtonIsAClick) {
     SCOPED_TRACE(w.szName);
     journal.clear();
     g_uNow += 1000;
-    Mouse(WM_LBUTTONDOWN, 30, 30);
-    for (const OrbPoint& pt : w.vecPath) Mouse(WM_MOUSEMOVE, pt.x, pt.y, 1);
-    Mouse(WM_LBUTTONUP, w.vecPath.back().x, w.vecPath.back().y);
+    Mouse(Msg::kLButtonDown, 30, 30);
+    for (const OrbPoint& pt : w.vecPath) Mouse(Msg::kMouseMove, pt.x, pt.y, 1);
+    Mouse(Msg::kLButtonUp, w.vecPath.back().x, w.vecPath.back().y);
     EXPECT_EQ(rcButton, pButton->GetRect());
     const std::string strClick = "notify ControlSample <- button 513 " +
                                  std::to_string(w.vecPath.back().x) + "," +
@@ -107,9 +107,9 @@ TEST_F(ControlsTest, APressThatWobblesAndEndsOverTheButtonIsAClick) {
 }
 
 TEST_F(ControlsTest, ReleaseOutsideTheButtonIsNoClick) {
-  Mouse(WM_LBUTTONDOWN, 30, 30);
-  Mouse(WM_MOUSEMOVE, 150, 30, 1);
-  Mouse(WM_LBUTTONUP, 150, 30);
+  Mouse(Msg::kLButtonDown, 30, 30);
+  Mouse(Msg::kMouseMove, 150, 30, 1);
+  Mouse(Msg::kLButtonUp, 150, 30);
   for (const std::string& s : journal) EXPECT_EQ(std::string::npos, s.find(" 513 ")) << s;
   EXPECT_EQ("notify ControlSample <- button 516 30,30", journal.front());
 }
@@ -126,7 +126,7 @@ TEST_F(ControlsTest, ClicksCloserThanTheIntervalAreDropped) {
 }
 
 TEST_F(ControlsTest, AHeldButtonRepeatsEvery50AndHoldsEvery100Ms) {
-  Mouse(WM_LBUTTONDOWN, 30, 30);
+  Mouse(Msg::kLButtonDown, 30, 30);
   journal.clear();
   Frame(50);
   Frame(50);
@@ -135,7 +135,7 @@ TEST_F(ControlsTest, AHeldButtonRepeatsEvery50AndHoldsEvery100Ms) {
                               "notify ControlSample <- button 520 30,30",
                               "notify ControlSample <- button 514 30,30"}),
             journal);
-  Mouse(WM_LBUTTONUP, 30, 30);
+  Mouse(Msg::kLButtonUp, 30, 30);
   journal.clear();
   Frame(200);
   EXPECT_TRUE(journal.empty()) << "released";
@@ -240,9 +240,9 @@ TEST_F(ControlsTest, ScrollBarClampsPlacesTheThumbAndTakesTheWheel) {
   pBar->SetPage(35);
   pBar->SetPos(10, false);
   journal.clear();
-  Mouse(WM_MOUSEMOVE, 378, 240);
+  Mouse(Msg::kMouseMove, 378, 240);
   journal.clear();
-  root->MsgProc(platform::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(-120)) << 16,
+  root->MsgProc(platform::Msg::kMouseWheel, static_cast<uintptr_t>(static_cast<uint16_t>(-120)) << 16,
                 0);
   EXPECT_EQ(13.f, pBar->GetPos()) << "3 per notch, down for a negative delta";
   EXPECT_EQ("notify ControlSample <- scroll 769 0,13", journal.back());
@@ -258,14 +258,14 @@ TEST_F(ControlsTest, ButtonLooksFollowTheMouseBlinkAndOverlay) {
   ASSERT_NE(nullptr, pButton);
   Frame(0);
   EXPECT_EQ(IMG_NORMAL, pButton->GetLastDrawnSet());
-  Mouse(WM_MOUSEMOVE, 30, 30);
+  Mouse(Msg::kMouseMove, 30, 30);
   Frame(0);
   EXPECT_EQ(IMG_HOVER, pButton->GetLastDrawnSet());
-  Mouse(WM_LBUTTONDOWN, 30, 30);
+  Mouse(Msg::kLButtonDown, 30, 30);
   Frame(0);
   EXPECT_EQ(IMG_PRESSED, pButton->GetLastDrawnSet());
-  Mouse(WM_LBUTTONUP, 30, 30);
-  Mouse(WM_MOUSEMOVE, 150, 150);
+  Mouse(Msg::kLButtonUp, 30, 30);
+  Mouse(Msg::kMouseMove, 150, 150);
   // A blink draws the normal look and then the hover look over it.
   pButton->SetBlink(200, 1000);
   Frame(50);
@@ -288,10 +288,10 @@ TEST_F(ControlsTest, DraggingTheThumbSetsThePositionAlongTheTrack) {
   pBar->SetPos(0, false);
   // Grab the thumb (166..186) in its middle and move it down by 34 of the 68
   // free pixels.
-  Mouse(WM_LBUTTONDOWN, 378, 176);
-  Mouse(WM_MOUSEMOVE, 378, 177, 1);
-  Mouse(WM_MOUSEMOVE, 378, 210, 1);
-  Mouse(WM_LBUTTONUP, 378, 210);
+  Mouse(Msg::kLButtonDown, 378, 176);
+  Mouse(Msg::kMouseMove, 378, 177, 1);
+  Mouse(Msg::kMouseMove, 378, 210, 1);
+  Mouse(Msg::kLButtonUp, 378, 210);
   EXPECT_EQ(40.f, pBar->GetPos());
   EXPECT_EQ(200, pBar->GetThumb()->GetRect().top);
   bool bThumbUse = false;
@@ -303,7 +303,7 @@ TEST_F(ControlsTest, AKeyOnACheckButtonIsReported) {
   auto* pCheck = Find<COrbCheckButton>("check");
   ASSERT_NE(nullptr, pCheck);
   pCheck->SetFocus();
-  root->MsgProc(platform::WM_KEYDOWN, 32, 0);
+  root->MsgProc(platform::Msg::kKeyDown, 32, 0);
   EXPECT_EQ("notify ControlSample <- check 544 32,0", journal.back());
 }
 

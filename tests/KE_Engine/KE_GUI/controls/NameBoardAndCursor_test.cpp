@@ -10,7 +10,7 @@
 namespace {
 
 using namespace OrbGui;
-using platform::WM_MOUSEMOVE;
+namespace Msg = platform::Msg;
 
 const char* const kLayouts[] = {
     "layout \"PlainBoard\"\nclass \"CNameBoard\"\nrect 0 0 120 24\n",
@@ -33,7 +33,7 @@ class NameBoardAndCursorTest : public LayoutRootFixture {
 
   CNameBoard* Board() { return dynamic_cast<CNameBoard*>(root->GetManager()->GetNameBoard()); }
   void MoveTo(int x, int y) {
-    Mouse(WM_MOUSEMOVE, x, y);
+    Mouse(Msg::kMouseMove, x, y);
     root->Render();
   }
 

@@ -28,6 +28,7 @@ using renderer_test::Red;
 class WndRenderTest : public GuiTest, protected renderer_test::HeadlessRenderer {
  protected:
   void SetUp() override {
+    KORU_SKIP_WITHOUT(platform::Service::kRenderDevice);
     ASSERT_TRUE(CreateScreen(640, 520));
     Device().SetClearColour(kBackground);
     COrbDraw::SetRenderSystem(&System());
@@ -240,6 +241,7 @@ class HitMaskTest : public WndRenderTest {
  protected:
   void SetUp() override {
     WndRenderTest::SetUp();
+    if (IsSkipped()) return;
     std::vector<uint32_t> pixels(40 * 40);
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 40; ++x) pixels[y * 40 + x] = x < 20 ? 0x00FFFFFFu : kYellow;
@@ -264,8 +266,8 @@ TEST_F(HitMaskTest, TransparentPixelsLetPressesThrough) {
   } cases[] = {{105, 110, "under"}, {119, 139, "under"}, {120, 110, "masked"}, {139, 100, "masked"}};
   for (const Case& c : cases) {
     journal.clear();
-    Mouse(platform::WM_LBUTTONDOWN, c.x, c.y, platform::MK_LBUTTON);
-    Mouse(platform::WM_LBUTTONUP, c.x, c.y);
+    Mouse(platform::Msg::kLButtonDown, c.x, c.y, platform::Mk::kLButton);
+    Mouse(platform::Msg::kLButtonUp, c.x, c.y);
     ASSERT_FALSE(journal.empty()) << c.x << "," << c.y;
     EXPECT_EQ(journal.front().rfind(std::string("ldown ") + c.szTarget + " ", 0), 0u)
         << c.x << "," << c.y << ": " << journal.front();
@@ -303,7 +305,7 @@ TEST_F(HitMaskTest, WithoutTheStyleBitTheWholeRectangleHits) {
   pMasked->SetStyle(0);
   EXPECT_TRUE(pMasked->HitTest(105, 110));
   journal.clear();
-  Mouse(platform::WM_LBUTTONDOWN, 105, 110, platform::MK_LBUTTON);
+  Mouse(platform::Msg::kLButtonDown, 105, 110, platform::Mk::kLButton);
   ASSERT_FALSE(journal.empty());
   EXPECT_EQ(journal.front(), "ldown masked 5,10");
 }

@@ -1,5 +1,6 @@
 // Create and Destroy, z-order, the active chain and focus, showing and hiding.
 #include "KE_Engine/KE_GUI/GuiFixture.h"
+#include "support/PlatformServices.h"
 
 namespace orbtest {
 namespace {
@@ -137,6 +138,7 @@ TEST_F(ZOrderTest, SetWndRectMovesChildrenAlong) {
 using RootTest = GuiTest;
 
 TEST_F(RootTest, ResizeKeepsAtLeastTheDefaultSizeAndScalesBelowIt) {
+  KORU_SKIP_WITHOUT(platform::Service::kWindow);  // the screen's size
   struct Case {
     int nWidth, nHeight;
     int nRootWidth, nRootHeight;

@@ -178,18 +178,18 @@ TEST(EditClipboard, MaskedTextIsNeverCopied) {
 
 TEST(EditKeys, EventsOfKeys) {
   EditFixture f;
-  f.edit.OnKeyDown(platform::VK_TAB, 0);
-  f.edit.OnKeyDown(platform::VK_RETURN, 0);
-  f.host.keysDown.insert(platform::VK_CONTROL);
-  f.edit.OnKeyDown(platform::VK_UP, 0);
-  f.edit.OnKeyDown(platform::VK_DOWN, 0);
+  f.edit.OnKeyDown(platform::Vk::kTab, 0);
+  f.edit.OnKeyDown(platform::Vk::kReturn, 0);
+  f.host.keysDown.insert(platform::Vk::kControl);
+  f.edit.OnKeyDown(platform::Vk::kUp, 0);
+  f.edit.OnKeyDown(platform::Vk::kDown, 0);
   std::vector<uint32_t> seen;
   for (const auto& e : f.host.events) seen.push_back(e.event);
   EXPECT_EQ(seen, (std::vector<uint32_t>{EV_EDIT_TAB, EV_KEY_PRESSED, EV_KEY_PRESSED_2, EV_EDIT_ENTER,
                                          EV_KEY_PRESSED, EV_KEY_PRESSED_2, EV_EDIT_CTRL_UP, EV_KEY_PRESSED,
                                          EV_KEY_PRESSED_2, EV_EDIT_CTRL_DOWN, EV_KEY_PRESSED,
                                          EV_KEY_PRESSED_2}));
-  EXPECT_EQ(f.host.events[0].wParam, platform::VK_TAB);
+  EXPECT_EQ(f.host.events[0].wParam, platform::Vk::kTab);
 }
 
 TEST(EditKeys, CaretMovesOverWholeCharacters) {
@@ -197,20 +197,20 @@ TEST(EditKeys, CaretMovesOverWholeCharacters) {
   f.edit.SetText("a汉b");
   f.edit.Text().SetSel(-1, -1);
   EXPECT_EQ(f.edit.Text().GetCaret(), 0u);
-  f.edit.OnKeyDown(platform::VK_END, 0);
+  f.edit.OnKeyDown(platform::Vk::kEnd, 0);
   EXPECT_EQ(f.edit.Text().GetCaret(), 4u);
-  f.edit.OnKeyDown(platform::VK_LEFT, 0);
-  f.edit.OnKeyDown(platform::VK_LEFT, 0);
+  f.edit.OnKeyDown(platform::Vk::kLeft, 0);
+  f.edit.OnKeyDown(platform::Vk::kLeft, 0);
   EXPECT_EQ(f.edit.Text().GetCaret(), 1u);
-  f.host.keysDown.insert(platform::VK_SHIFT);
-  f.edit.OnKeyDown(platform::VK_RIGHT, 0);
+  f.host.keysDown.insert(platform::Vk::kShift);
+  f.edit.OnKeyDown(platform::Vk::kRight, 0);
   EXPECT_EQ(f.edit.Text().GetSelected(), "汉");
   f.host.keysDown.clear();
-  f.edit.OnKeyDown(platform::VK_BACK, 0);
+  f.edit.OnKeyDown(platform::Vk::kBack, 0);
   EXPECT_EQ(f.edit.GetRealText(), "ab");
-  f.edit.OnKeyDown(platform::VK_HOME, 0);
-  f.edit.OnKeyDown(platform::VK_DELETE, 0);
-  f.edit.OnKeyDown(platform::VK_DELETE, 0);
+  f.edit.OnKeyDown(platform::Vk::kHome, 0);
+  f.edit.OnKeyDown(platform::Vk::kDelete, 0);
+  f.edit.OnKeyDown(platform::Vk::kDelete, 0);
   EXPECT_EQ(f.edit.GetRealText(), "");
   EXPECT_EQ(f.host.Count(EV_EDIT_CLEARED), 1);
 }
@@ -222,9 +222,9 @@ TEST(EditKeys, UpAndDownMoveBetweenLines) {
   f.edit.SetText("abcd\nef");
   f.edit.Text().SetSel(3, 3);
   f.edit.Layout();
-  f.edit.OnKeyDown(platform::VK_DOWN, 0);
+  f.edit.OnKeyDown(platform::Vk::kDown, 0);
   EXPECT_EQ(f.edit.Text().GetCaret(), 7u);  // end of the shorter line
-  f.edit.OnKeyDown(platform::VK_UP, 0);
+  f.edit.OnKeyDown(platform::Vk::kUp, 0);
   EXPECT_EQ(f.edit.Text().GetCaret(), 2u);
 }
 
@@ -233,7 +233,7 @@ TEST(EditKeys, ReadOnlyTakesNoTyping) {
   f.edit.SetText("ro");
   f.edit.SetReadOnly(true, true);
   f.Type("x汉");
-  f.edit.OnKeyDown(platform::VK_BACK, 0);
+  f.edit.OnKeyDown(platform::Vk::kBack, 0);
   EXPECT_EQ(f.edit.GetRealText(), "ro");
   EXPECT_EQ(f.host.imeCalls, std::vector<bool>{false});
 }
@@ -270,7 +270,7 @@ TEST(EditChars, WideTextScrollsWithTheCaret) {
   f.edit.SetTextArea(30, 16, 16);
   f.Type("abcdefghij");
   EXPECT_EQ(f.edit.GetScrollX(), 30);
-  f.edit.OnKeyDown(platform::VK_HOME, 0);
+  f.edit.OnKeyDown(platform::Vk::kHome, 0);
   EXPECT_EQ(f.edit.GetScrollX(), 0);
 }
 

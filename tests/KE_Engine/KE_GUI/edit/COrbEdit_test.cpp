@@ -9,6 +9,7 @@
 #include "KE_Engine/KE_GUI/GuiFixture.h"
 #include "KE_GUI/core/CWndClassInfo.h"
 #include "platform/clipboard.h"
+#include "platform/sdl/window_sdl.h"
 
 using namespace OrbGui;
 
@@ -32,7 +33,7 @@ class EditWndTest : public orbtest::GuiTest {
   // Messages left in the thread queue by one test must not reach the next.
   static void DrainQueue() {
     platform::MSG msg;
-    while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) {
+    while (platform::PeekMsg(&msg, nullptr, 0, 0, platform::Pm::kRemove)) {
     }
   }
   // Types GBK text the way the window delivers it: a WM_CHAR per byte, the
@@ -41,8 +42,8 @@ class EditWndTest : public orbtest::GuiTest {
     for (size_t i = 0; i < gbk.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(gbk[i]);
       if (c >= 0x81 && c <= 0xFE && i + 1 < gbk.size())
-        platform::PostMessage(nullptr, platform::WM_CHAR, static_cast<unsigned char>(gbk[++i]), 1);
-      Send(platform::WM_CHAR, c, 1);
+        platform::PostMsg(nullptr, platform::Msg::kChar, static_cast<unsigned char>(gbk[++i]), 1);
+      Send(platform::Msg::kChar, c, 1);
     }
   }
   std::vector<std::string> Notes(const std::string& prefix) const {
@@ -65,7 +66,7 @@ TEST(EditWndClass, IsRegistered) {
 
 TEST_F(EditWndTest, PressTakesFocusAndSwitchesTheInputMethod) {
   edit.SetNotifyFocus(true);
-  Mouse(platform::WM_LBUTTONDOWN, 110, 110);
+  Mouse(platform::Msg::kLButtonDown, 110, 110);
   EXPECT_TRUE(edit.HasFocus());
   parent->SetFocus();
   EXPECT_EQ(Notes("notify parent <- edit 896").size(), 1u);
@@ -78,14 +79,14 @@ TEST_F(EditWndTest, TypedChineseAndTrailBytesFromTheQueue) {
   Type("ab中文");
   EXPECT_EQ(edit.GetRealText(), "ab中文");
   EXPECT_EQ(Notes("notify parent <- edit 263").size(), 4u);
-  Send(platform::WM_KEYDOWN, platform::VK_BACK, 0);
+  Send(platform::Msg::kKeyDown, platform::Vk::kBack, 0);
   EXPECT_EQ(edit.GetRealText(), "ab中");
 }
 
 TEST_F(EditWndTest, TabAndEnterReachTheParent) {
   edit.SetFocus();
-  Send(platform::WM_KEYDOWN, platform::VK_TAB, 0);
-  Send(platform::WM_KEYDOWN, platform::VK_RETURN, 0);
+  Send(platform::Msg::kKeyDown, platform::Vk::kTab, 0);
+  Send(platform::Msg::kKeyDown, platform::Vk::kReturn, 0);
   EXPECT_EQ(Notes("notify parent <- edit 260").size(), 1u);
   EXPECT_EQ(Notes("notify parent <- edit 257").size(), 1u);
   EXPECT_EQ(Notes("notify parent <- edit 262").size(), 2u);
@@ -114,11 +115,11 @@ TEST_F(EditWndTest, MaskedTextShowsStars) {
 TEST_F(EditWndTest, TextInputOfTheWindowEndToEnd) {
   platform::WindowClass wc;
   wc.lpfnWndProc = [](platform::WindowHandle h, unsigned m, uintptr_t w, intptr_t l) -> intptr_t {
-    return platform::DefWindowProc(h, m, w, l);
+    return platform::DefaultWindowProc(h, m, w, l);
   };
   wc.className = "EditEndToEnd";
-  platform::RegisterClass(wc);
-  platform::WindowHandle hWnd = platform::CreateWindow("EditEndToEnd", "t", 0, 0, 0, 200, 100);
+  platform::RegisterWindowClass(wc);
+  platform::WindowHandle hWnd = platform::CreateTopWindow("EditEndToEnd", "t", 0, 0, 0, 200, 100);
   ASSERT_NE(hWnd, nullptr);
   edit.SetFocus();
   SDL_Event e{};
@@ -128,14 +129,14 @@ TEST_F(EditWndTest, TextInputOfTheWindowEndToEnd) {
   std::snprintf(e.text.text, sizeof e.text.text, "%s", szTyped);
   ASSERT_EQ(SDL_PushEvent(&e), 1);
   platform::MSG msg;
-  while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE))
-    if (msg.message == platform::WM_CHAR) root->MsgProc(msg.message, msg.wParam, msg.lParam);
+  while (platform::PeekMsg(&msg, nullptr, 0, 0, platform::Pm::kRemove))
+    if (msg.message == platform::Msg::kChar) root->MsgProc(msg.message, msg.wParam, msg.lParam);
   EXPECT_EQ(edit.GetRealText(), "中文!");
 
   // The clipboard goes through UTF-8 and back.
   ASSERT_TRUE(platform::SetClipboardTextGbk("贴上"));
   edit.SetFocus();
-  Send(platform::WM_CHAR, ECC_Paste, 1);
+  Send(platform::Msg::kChar, ECC_Paste, 1);
   EXPECT_EQ(edit.GetRealText(), "中文!贴上");
   platform::DestroyWindow(hWnd);
 }

@@ -29,9 +29,9 @@ TEST_F(KeyTest, KeysAndCharactersGoToTheFocusWindow) {
   ProbeWnd* field = Make("field", 0, 0, 50, 20, panel);
   field->SetFocus();
   journal.clear();
-  Send(WM_KEYDOWN, 'A', 0);
-  Send(WM_CHAR, 0xC4, 0);  // a GBK lead byte arrives as a negative char
-  Send(WM_KEYUP, 'A', 0);
+  Send(Msg::kKeyDown, 'A', 0);
+  Send(Msg::kChar, 0xC4, 0);  // a GBK lead byte arrives as a negative char
+  Send(Msg::kKeyUp, 'A', 0);
   EXPECT_EQ((Journal{"keydown field 65", "char field -60", "keyup field 65"}), journal);
 }
 
@@ -40,8 +40,8 @@ TEST_F(KeyTest, AltKeysBecomeEvents262And264ForTheParent) {
   ProbeWnd* field = Make("field", 0, 0, 50, 20, panel);
   field->SetFocus();
   journal.clear();
-  Send(WM_SYSKEYDOWN, 'X', 0x20000000);
-  Send(WM_SYSKEYUP, 'X', 0x20000000);
+  Send(Msg::kSysKeyDown, 'X', 0x20000000);
+  Send(Msg::kSysKeyUp, 'X', 0x20000000);
   const Journal expected{"notify panel <- field 262 88,536870912",
                          "notify panel <- field 264 88,536870912",
                          "notify panel <- field 262 88,536870912"};
@@ -53,10 +53,10 @@ TEST_F(KeyTest, EscapeIsSwallowedWhileNotAllowed) {
   field->SetFocus();
   journal.clear();
   root->GetManager()->GetKeyMsgProc().SetEscapeAllowed(false);
-  Send(WM_KEYDOWN, VK_ESCAPE, 0);
+  Send(Msg::kKeyDown, Vk::kEscape, 0);
   EXPECT_TRUE(journal.empty());
   root->GetManager()->GetKeyMsgProc().SetEscapeAllowed(true);
-  Send(WM_KEYDOWN, VK_ESCAPE, 0);
+  Send(Msg::kKeyDown, Vk::kEscape, 0);
   EXPECT_EQ((Journal{"keydown field 27"}), journal);
 }
 
@@ -65,7 +65,7 @@ TEST_F(KeyTest, DisabledFocusGetsNothing) {
   field->SetFocus();
   field->SetEnable(false);
   journal.clear();
-  Send(WM_KEYDOWN, 'A', 0);
+  Send(Msg::kKeyDown, 'A', 0);
   EXPECT_TRUE(journal.empty());
 }
 
@@ -75,29 +75,29 @@ TEST_F(KeyTest, PreHooksSeeFirstAndFilterHooksMayConsume) {
   RecordingHook pre(&journal, "pre");
   RecordingHook first(&journal, "first");
   RecordingHook eater(&journal, "eater", true);
-  field->RegisterHook(&pre, WM_KEYDOWN, false, true);
-  field->RegisterHook(&eater, WM_KEYDOWN, true, true);
-  field->RegisterHook(&first, WM_CHAR, true, false);  // below the lowest: runs first
-  field->AddHookMsg(&first, WM_KEYDOWN, true);
+  field->RegisterHook(&pre, Msg::kKeyDown, false, true);
+  field->RegisterHook(&eater, Msg::kKeyDown, true, true);
+  field->RegisterHook(&first, Msg::kChar, true, false);  // below the lowest: runs first
+  field->AddHookMsg(&first, Msg::kKeyDown, true);
   journal.clear();
-  Send(WM_KEYDOWN, 'B', 0);
+  Send(Msg::kKeyDown, 'B', 0);
   EXPECT_EQ((Journal{"hook pre 256 66", "hook first 256 66", "hook eater 256 66"}), journal);
   field->UnRegisterHook(&eater, true);
   journal.clear();
-  Send(WM_KEYDOWN, 'B', 0);
+  Send(Msg::kKeyDown, 'B', 0);
   EXPECT_EQ((Journal{"hook pre 256 66", "hook first 256 66", "keydown field 66"}), journal);
 }
 
 TEST_F(KeyTest, NullAndUnregisteredHooksAreRefused) {
   ProbeWnd* field = Make("field", 0, 0, 50, 20);
   RecordingHook stray(&journal, "stray", true);
-  field->RegisterHook(nullptr, WM_KEYDOWN, true, true);
-  field->AddHookMsg(nullptr, WM_KEYDOWN, true);
+  field->RegisterHook(nullptr, Msg::kKeyDown, true, true);
+  field->AddHookMsg(nullptr, Msg::kKeyDown, true);
   field->UnRegisterHook(nullptr, true);
-  field->AddHookMsg(&stray, WM_KEYDOWN, true);
+  field->AddHookMsg(&stray, Msg::kKeyDown, true);
   field->SetFocus();
   journal.clear();
-  Send(WM_KEYDOWN, 'C', 0);
+  Send(Msg::kKeyDown, 'C', 0);
   EXPECT_EQ((Journal{"keydown field 67"}), journal);
 }
 
@@ -106,11 +106,11 @@ TEST_F(KeyTest, APopupWithKeyCaptureTakesKeysInsteadOfTheFocus) {
   field->SetFocus();
   ProbeWnd* pop = Make("pop", 100, 100, 50, 50, nullptr, WS_ORB_POPUP);
   journal.clear();
-  Send(WM_KEYDOWN, 'D', 0);
+  Send(Msg::kKeyDown, 'D', 0);
   EXPECT_EQ((Journal{"keydown field 68", "keydown pop 68"}), journal);
   pop->SetKeyCapture(true);
   journal.clear();
-  Send(WM_KEYDOWN, 'D', 0);
+  Send(Msg::kKeyDown, 'D', 0);
   EXPECT_EQ((Journal{"keydown pop 68"}), journal);
 }
 
@@ -118,10 +118,10 @@ TEST_F(KeyTest, RootMsgProcRoutesByMessageNumber) {
   ProbeWnd* field = Make("field", 0, 0, 640, 520);
   field->SetFocus();
   journal.clear();
-  EXPECT_EQ(0, Send(WM_CHAR, 'e', 0));
-  Send(WM_MOUSEWHEEL, 120u << 16, 0);
-  EXPECT_EQ(0, Send(WM_PAINT, 0, 0));
-  EXPECT_EQ(1, Send(WM_SETCURSOR, 0, 0)) << "the GUI sets the cursor itself";
+  EXPECT_EQ(0, Send(Msg::kChar, 'e', 0));
+  Send(Msg::kMouseWheel, 120u << 16, 0);
+  EXPECT_EQ(0, Send(Msg::kPaint, 0, 0));
+  EXPECT_EQ(1, Send(Msg::kSetCursor, 0, 0)) << "the GUI sets the cursor itself";
   EXPECT_EQ((Journal{"char field 101", "wheel 120 field 0,0"}), journal);
 }
 

@@ -193,8 +193,8 @@ TEST_F(LayoutBuildTest, AMiddlewareGrandchildReportsToTheWindowWithItsOwnName) {
   GetCapturedStderr();
   ASSERT_NE(nullptr, pMain);
   journal.clear();
-  Mouse(platform::WM_LBUTTONDOWN, 250, 260);
-  Mouse(platform::WM_LBUTTONUP, 250, 260);
+  Mouse(platform::Msg::kLButtonDown, 250, 260);
+  Mouse(platform::Msg::kLButtonUp, 250, 260);
   EXPECT_EQ((orbtest::Journal{"notify Main <- inner 516 250,260", "notify Main <- inner 513 250,260"}),
             journal);
 }

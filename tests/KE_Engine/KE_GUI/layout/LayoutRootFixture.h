@@ -60,7 +60,7 @@ class LayoutRootFixture : public DataDirFixture {
   }
 
   void Mouse(unsigned uMsg, int x, int y, unsigned uFlags = 0) {
-    root->MsgProc(uMsg, uFlags, platform::MAKELPARAM(x, y));
+    root->MsgProc(uMsg, uFlags, platform::MakeLParam(x, y));
   }
 
   orbtest::RecordingHandler handler;

@@ -12,6 +12,7 @@
 #include "KE_GUI/core/COrbDraw.h"
 #include "KE_Renderer/CKERenderer_FontFace.h"
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
+#include "support/PlatformServices.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ using namespace OrbGui;
 class GlyphWidthsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    KORU_SKIP_WITHOUT(platform::Service::kRenderDevice);
     ASSERT_TRUE(m_System.CreateDevice(nullptr, 64, 64));
     COrbDraw::SetRenderSystem(&m_System);
     std::ifstream in("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", std::ios::binary);

@@ -61,13 +61,13 @@ TEST_F(RichWndTest, LeftClickOnClickableIconSendsItsRecord) {
   MakeRich(300, 100);
   rich.SetText("ab#I001tip#I");
   // "tip" follows "ab" (two half-size characters of 6 pixels).
-  Mouse(platform::WM_LBUTTONDOWN, 100 + 14, 50 + 4);
+  Mouse(platform::Msg::kLButtonDown, 100 + 14, 50 + 4);
   ASSERT_EQ(parent.events, std::vector<uint32_t>{EV_RICH_LCLICK});
   EXPECT_EQ(parent.record.uId, 1u);
   EXPECT_EQ(parent.record.eKind, RLK_ClickedIcon);
   EXPECT_EQ(parent.x, 14);
   EXPECT_EQ(parent.y, 4);
-  Mouse(platform::WM_LBUTTONDOWN, 100 + 2, 50 + 4);  // plain text: no event
+  Mouse(platform::Msg::kLButtonDown, 100 + 2, 50 + 4);  // plain text: no event
   EXPECT_EQ(parent.events.size(), 1u);
 }
 
@@ -82,7 +82,7 @@ TEST_F(RichWndTest, RightClickWithMarginsAndScroll) {
   const int nRow = rich.GetRichText().GetLayout().GetRowHeight();
   const int nTextY = 10 * nRow + 2;  // inside the last line
   const int nWindowY = nTextY - static_cast<int>(rich.GetScrollOffset()) + 5;
-  Mouse(platform::WM_RBUTTONDOWN, 100 + 5 + 3, 50 + nWindowY);
+  Mouse(platform::Msg::kRButtonDown, 100 + 5 + 3, 50 + nWindowY);
   ASSERT_EQ(parent.events, std::vector<uint32_t>{EV_RICH_RCLICK});
   EXPECT_EQ(parent.record.uId, 7u);
   EXPECT_EQ(parent.x, 3);
@@ -96,16 +96,16 @@ TEST_F(RichWndTest, ACentredTextIsHitInTheMiddleOfTheWindow) {
   rich.SetCentred(true);
   rich.SetText("ab#I001tip#I");
   ASSERT_EQ(30, rich.GetRichText().GetTextWidth());
-  Mouse(platform::WM_LBUTTONDOWN, 100 + 14, 50 + 4);  // where it would be unaligned
+  Mouse(platform::Msg::kLButtonDown, 100 + 14, 50 + 4);  // where it would be unaligned
   EXPECT_TRUE(parent.events.empty());
-  Mouse(platform::WM_LBUTTONDOWN, 100 + 135 + 14, 50 + 4);
+  Mouse(platform::Msg::kLButtonDown, 100 + 135 + 14, 50 + 4);
   ASSERT_EQ(parent.events, std::vector<uint32_t>{EV_RICH_LCLICK});
   EXPECT_EQ(parent.record.uId, 1u);
   EXPECT_EQ(parent.x, 14);
 
   parent.events.clear();
   rich.SetText("ab#I001tip#I#r#I002wide line of text here#I");
-  Mouse(platform::WM_LBUTTONDOWN, 100 + 14 + (300 - rich.GetRichText().GetTextWidth()) / 2,
+  Mouse(platform::Msg::kLButtonDown, 100 + 14 + (300 - rich.GetRichText().GetTextWidth()) / 2,
         50 + 4);
   ASSERT_EQ(parent.events, std::vector<uint32_t>{EV_RICH_LCLICK});
   EXPECT_EQ(parent.record.uId, 1u);
@@ -146,9 +146,9 @@ TEST_F(RichWndTest, ShiftExtendsASelection) {
   MakeRich(300, 100);
   rich.SetSelectable(true);
   rich.SetText("abcdef");
-  Mouse(platform::WM_LBUTTONDOWN, 100 + 6, 50 + 2);
+  Mouse(platform::Msg::kLButtonDown, 100 + 6, 50 + 2);
   s_nKeyShift = 0x8000;
-  Mouse(platform::WM_LBUTTONDOWN, 100 + 24, 50 + 2);
+  Mouse(platform::Msg::kLButtonDown, 100 + 24, 50 + 2);
   EXPECT_EQ(rich.GetRichText().GetSelectedText(), "bcd");
 }
 
@@ -185,12 +185,12 @@ TEST_F(RichWndTest, ArrowsAndWheelOverTheBarScrollTheText) {
   rich.SetText(Lines(20).c_str());
   const int nRow = rich.GetRichText().GetLayout().GetRowHeight();
   // The down arrow sits at the bottom of the bar: a click scrolls one row.
-  Mouse(platform::WM_LBUTTONDOWN, 396, 106, platform::MK_LBUTTON);
-  Mouse(platform::WM_LBUTTONUP, 396, 106);
+  Mouse(platform::Msg::kLButtonDown, 396, 106, platform::Mk::kLButton);
+  Mouse(platform::Msg::kLButtonUp, 396, 106);
   EXPECT_FLOAT_EQ(rich.GetScrollOffset(), static_cast<float>(nRow));
   // The wheel over the bar moves it a tenth of the page per notch.
-  Send(platform::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(-120)) << 16,
-       platform::MAKELPARAM(396, 80));
+  Send(platform::Msg::kMouseWheel, static_cast<uintptr_t>(static_cast<uint16_t>(-120)) << 16,
+       platform::MakeLParam(396, 80));
   EXPECT_FLOAT_EQ(rich.GetScrollOffset(), static_cast<float>(nRow + 6));
   // Scrolling the text moves the bar's position with it.
   rich.SetScrollOffset(3.f);
@@ -232,11 +232,11 @@ TEST_F(RichWndTest, DraggingTheThumbScrollsInProportionAndStaysInRange) {
     const int y = (thumb.top + thumb.bottom) / 2;
     // Grabbed at its centre, pulled a pixel (which starts the drag), moved in
     // two steps and let go where the mouse ends.
-    Mouse(platform::WM_LBUTTONDOWN, x, y, platform::MK_LBUTTON);
-    Mouse(platform::WM_MOUSEMOVE, x, y + 1, platform::MK_LBUTTON);
-    Mouse(platform::WM_MOUSEMOVE, x, y + c.nDy / 2, platform::MK_LBUTTON);
-    Mouse(platform::WM_MOUSEMOVE, x, y + c.nDy, platform::MK_LBUTTON);
-    Mouse(platform::WM_LBUTTONUP, x, y + c.nDy);
+    Mouse(platform::Msg::kLButtonDown, x, y, platform::Mk::kLButton);
+    Mouse(platform::Msg::kMouseMove, x, y + 1, platform::Mk::kLButton);
+    Mouse(platform::Msg::kMouseMove, x, y + c.nDy / 2, platform::Mk::kLButton);
+    Mouse(platform::Msg::kMouseMove, x, y + c.nDy, platform::Mk::kLButton);
+    Mouse(platform::Msg::kLButtonUp, x, y + c.nDy);
     EXPECT_NEAR(rich.GetScrollOffset(), c.fExpected, fPerPixel);
     EXPECT_GE(rich.GetScrollOffset(), 0.f);
     EXPECT_LE(rich.GetScrollOffset(), fScrollable);

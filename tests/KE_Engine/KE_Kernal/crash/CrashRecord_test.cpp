@@ -332,7 +332,7 @@ TEST_F(CrashLogWriterTest, WritesAroundAMutexThisThreadHolds) {
 TEST_F(CrashLogWriterTest, GivesUpTheLogOnlyForTheThreadThatHoldsIt) {
   log_.GetMutex().lock();
   const uint32_t self = platform::GetCurrentThreadId();
-  EXPECT_EQ(self, platform::MutexOwnerThread(log_.GetMutex().native_handle()));
+  EXPECT_EQ(self, log_.GetMutex().OwnerThread());
   CKEKernal_CrashLogWriter writer;
   writer.Begin(30);
   ASSERT_TRUE(writer.IsDirect());
@@ -340,9 +340,9 @@ TEST_F(CrashLogWriterTest, GivesUpTheLogOnlyForTheThreadThatHoldsIt) {
   EXPECT_FALSE(log_.GetMutex().try_lock());
   writer.ReleaseLogHeldBy(self);
   ASSERT_TRUE(log_.GetMutex().try_lock());
-  EXPECT_EQ(self, platform::MutexOwnerThread(log_.GetMutex().native_handle()));
+  EXPECT_EQ(self, log_.GetMutex().OwnerThread());
   log_.GetMutex().unlock();
-  EXPECT_EQ(0u, platform::MutexOwnerThread(log_.GetMutex().native_handle()));
+  EXPECT_EQ(0u, log_.GetMutex().OwnerThread());
 }
 
 TEST_F(CrashLogWriterTest, UsesTheLogWhenTheMutexIsFree) {

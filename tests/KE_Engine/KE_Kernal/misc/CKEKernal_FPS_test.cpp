@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KE_Kernal/misc/KEKernal_Log.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(FPSTest, SetFPSDividesASecond) {
   fps_.SetFPS(1);
   EXPECT_EQ(1000, fps_.m_nDelayPerFrame);
   // The kernel box is answered "ignore"; the rate stays as it was.
-  setenv("KORU_MSGBOX_ANSWER", "ignore", 1);
+  platform::SetEnvironmentValue("KORU_MSGBOX_ANSWER", "ignore");
   testing::internal::CaptureStderr();
   fps_.SetFPS(0);
   EXPECT_EQ(

@@ -1,18 +1,15 @@
 #include "KE_Kernal/misc/KEKernal_Log.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <utime.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <dirent.h>
 #include <algorithm>
 
 #include "support/TempFolder.h"
@@ -25,11 +22,9 @@ uint32_t FakeProcessId() { return 5124; }
 
 std::vector<std::string> LogFiles() {
   std::vector<std::string> names;
-  if (DIR* dir = opendir("log")) {
-    while (dirent* e = readdir(dir))
-      if (e->d_name[0] != '.') names.push_back(e->d_name);
-    closedir(dir);
-  }
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("log", ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -40,7 +35,7 @@ class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.Enter();
-    mkdir("log", 0755);
+    std::filesystem::create_directory("log");
     log_.Configure("NetCheck");
     g_now = {2026, 12, 4, 6, 28, 31, 0};
   }
@@ -48,7 +43,7 @@ class LogTest : public ::testing::Test {
     log_.CloseFile();
   }
   // Writes one line to this test's log as Log() does to the process-wide one.
-  [[gnu::format(printf, 4, 5)]] int Write(int nLevel, int nModule, const char* szFormat, ...) {
+  [[gnu::format(gnu_printf, 4, 5)]] int Write(int nLevel, int nModule, const char* szFormat, ...) {
     va_list args;
     va_start(args, szFormat);
     const int n = log_.Write(nLevel, nModule, szFormat, args);
@@ -121,7 +116,7 @@ TEST_F(LogTest, LongNameNeverOpensAFile) {
 }
 
 TEST_F(LogTest, MissingLogFolderShowsTheBoxAndWritesConsoleOnly) {
-  std::system("rm -rf log");
+  std::filesystem::remove_all("log");
   testing::internal::CaptureStderr();
   EXPECT_GT(Write(WL_MUST, M_Logic, "x"), 0);
   std::string err = testing::internal::GetCapturedStderr();
@@ -131,11 +126,23 @@ TEST_F(LogTest, MissingLogFolderShowsTheBoxAndWritesConsoleOnly) {
 
 // ---- pruning ----------------------------------------------------------------
 
+// Sets when a file was last written (seconds since 1970); the file clock's
+// epoch is the library's own, so the time goes over as a distance from now.
+void SetWrittenTime(const std::string& path, time_t written) {
+  const auto distance = std::chrono::system_clock::from_time_t(written) - std::chrono::system_clock::now();
+  std::error_code ec;
+  std::filesystem::last_write_time(
+      path,
+      std::filesystem::file_time_type::clock::now() +
+          std::chrono::duration_cast<std::filesystem::file_time_type::duration>(distance),
+      ec);
+  ASSERT_FALSE(ec) << path;
+}
+
 // A file of the log folder written at a given time (seconds since 1970).
 void WriteLogFile(const std::string& name, time_t written) {
   WriteTestFile("log/" + name, "old lines\r\n");
-  struct utimbuf times = {written, written};
-  ASSERT_EQ(0, utime(("log/" + name).c_str(), &times));
+  SetWrittenTime("log/" + name, written);
 }
 
 // n files of the NetCheck log, the i-th written i hours after a fixed time;
@@ -192,8 +199,7 @@ TEST_F(LogTest, PruningKeepsTheNewestFilesOfThisLogWithTheOneOfThisRun) {
             ReadTestFile("log/NetCheck_12_04(06_28_31)_5124.log"));
 
   // The open file counts among the kept ones, however old it looks.
-  struct utimbuf times = {1, 1};
-  ASSERT_EQ(0, utime("log/NetCheck_12_04(06_28_31)_5124.log", &times));
+  SetWrittenTime("log/NetCheck_12_04(06_28_31)_5124.log", 1);
   EXPECT_EQ(20, log_.PruneFiles(10));
   EXPECT_TRUE(TestFileExists("log/NetCheck_12_04(06_28_31)_5124.log"));
   EXPECT_TRUE(TestFileExists("log/" + old.back()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/RecordingDesktop.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -17,11 +18,11 @@ using ::testing::internal::GetCapturedStderr;
 // whole tool do; the box text goes to standard error.
 class KernelBoxTest : public ::testing::Test {
  protected:
-  void TearDown() override { setenv("KORU_MSGBOX_ANSWER", "ignore", 1); }
+  void TearDown() override { platform::SetEnvironmentValue("KORU_MSGBOX_ANSWER", "ignore"); }
 };
 
 TEST_F(KernelBoxTest, AssertionTextAndIgnoreCarriesOn) {
-  setenv("KORU_MSGBOX_ANSWER", "ignore", 1);
+  platform::SetEnvironmentValue("KORU_MSGBOX_ANSWER", "ignore");
   CaptureStderr();
   int nAfter = 0;
   KEKERNAL_ASSERT(1 + 1 == 3, "src/KE_Engine/KE_Kernal/fileandpath/KEKernal_TableFile", 121);
@@ -35,7 +36,7 @@ TEST_F(KernelBoxTest, AssertionTextAndIgnoreCarriesOn) {
 }
 
 TEST_F(KernelBoxTest, RetryWithoutDebuggerCarriesOn) {
-  setenv("KORU_MSGBOX_ANSWER", "retry", 1);
+  platform::SetEnvironmentValue("KORU_MSGBOX_ANSWER", "retry");
   CaptureStderr();
   // The box takes GBK text and shows it in the console charset.
   KEKernal_ShowKernelBox("检查");
@@ -49,7 +50,7 @@ TEST_F(KernelBoxTest, TheActiveWindowGetsItsFocusBackUnlessRetried) {
   };
   for (const Case& c : {Case{"ignore", true}, Case{"retry", false}}) {
     SCOPED_TRACE(c.szAnswer);
-    setenv("KORU_MSGBOX_ANSWER", c.szAnswer, 1);
+    platform::SetEnvironmentValue("KORU_MSGBOX_ANSWER", c.szAnswer);
     RecordingDesktop desktop;
     // Never dereferenced: the desktop only hands it back.
     desktop.m_hActive = reinterpret_cast<platform::WindowHandle>(0x1000);
@@ -65,7 +66,7 @@ TEST_F(KernelBoxTest, TheActiveWindowGetsItsFocusBackUnlessRetried) {
 TEST_F(KernelBoxTest, AbortEndsTheProcessWithCodeThree) {
   EXPECT_EXIT(
       {
-        setenv("KORU_MSGBOX_ANSWER", "abort", 1);
+        platform::SetEnvironmentValue("KORU_MSGBOX_ANSWER", "abort");
         KEKernal_AssertFailed("m_fFile", "src/KE_Engine/KE_Kernal/fileandpath/KEKernal_File", 43);
         std::exit(0);
       },
