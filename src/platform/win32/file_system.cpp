@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cwchar>
 #include <vector>
 
@@ -92,6 +94,78 @@ bool ReadFileBytes(const char* gbkPath, std::string& out) {
   std::fclose(file);
   if (!ok) SetLastError(ERROR_READ_FAULT);
   return ok;
+}
+
+namespace {
+
+// FILETIME counts 100 ns steps since 1601; the layer counts seconds since 1970.
+int64_t SecondsSince1970(const FILETIME& time) {
+  const uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  const uint64_t kTicksFrom1601To1970 = 116444736000000000ULL;
+  if (ticks < kTicksFrom1601To1970) return 0;
+  return static_cast<int64_t>((ticks - kTicksFrom1601To1970) / 10000000ULL);
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const char* gbkPath, const std::string& bytes) {
+  const std::wstring path = WidePath(gbkPath);
+  const std::wstring temp = path + L".tmp";
+  const HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Failed();
+  // WriteFile takes at most a DWORD of bytes a call.
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD written = 0;
+    ok = ::WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+    done += written;
+  }
+  ok = ok && ::FlushFileBuffers(file);
+  DWORD error = ok ? 0 : ::GetLastError();
+  if (!::CloseHandle(file) && ok) {
+    ok = false;
+    error = ::GetLastError();
+  }
+  if (ok && !::MoveFileExW(temp.c_str(), path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    error = ::GetLastError();
+  }
+  if (!ok) {
+    ::DeleteFileW(temp.c_str());
+    SetLastError(static_cast<int>(error ? error : ERROR_WRITE_FAULT));
+  }
+  return ok;
+}
+
+bool ListFolder(const char* gbkPath, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::wstring pattern = WidePath(gbkPath);
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  const HANDLE find = ::FindFirstFileW(pattern.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return Failed();
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    FolderEntry entry;
+    entry.strName = FromWide(name);
+    entry.nModifiedTime = SecondsSince1970(found.ftLastWriteTime);
+    entry.bFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entries.push_back(entry);
+  } while (::FindNextFileW(find, &found));
+  const DWORD error = ::GetLastError();
+  ::FindClose(find);
+  if (error != ERROR_NO_MORE_FILES) {
+    entries.clear();
+    SetLastError(static_cast<int>(error));
+    return false;
+  }
+  return true;
 }
 
 bool SetCurrentDir(const char* gbkPath) {

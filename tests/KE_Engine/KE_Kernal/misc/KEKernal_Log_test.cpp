@@ -184,7 +184,7 @@ TEST_F(LogTest, PruningKeepsTheNewestFilesOfThisLogWithTheOneOfThisRun) {
   const std::vector<std::string> others = {"Other_12_04(06_28_31)_1.log", "NetCheck_notes.log",
                                            "NetCheck_12_04(06_28_31)_5124.txt"};
   for (const std::string& name : others) WriteLogFile(name, 1000000000);  // older than all
-  mkdir("log/NetCheck_01_01(00_00_00)_1.log", 0755);
+  std::filesystem::create_directory("log/NetCheck_01_01(00_00_00)_1.log");
 
   // No file is open yet: the 29 newest stay, beside the file of this run
   // that the removal's line opens.
