@@ -5,8 +5,8 @@
 #include "CDesk_Html.h"
 #include "CDesk_Log.h"
 #include "CDesk_ReportForm.h"
-#include "netcheck/check/CNetChk_CommandXml.h"
-#include "netcheck/check/CNetChk_CryptContainer.h"
+#include "netcheck/check/commandlist/CNetChk_CommandXml.h"
+#include "netcheck/check/commandlist/CNetChk_CryptContainer.h"
 #include "platform/charset.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "KE_Kernal/misc/CKEKernal_CrashReporter.h"
+#include "KE_Kernal/crash/CKEKernal_CrashReporter.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "platform/clock.h"
 #include "platform/crash_handler.h"

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-#include "netcheck/check/CNetChk_CryptContainer.h"
+#include "netcheck/check/commandlist/CNetChk_CryptContainer.h"
 #include "platform/charset.h"
 #include "platform/profile.h"
 

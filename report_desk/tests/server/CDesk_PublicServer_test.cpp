@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CDesk_PublicPages.h"
-#include "netcheck/check/CNetChk_CryptContainer.h"
+#include "netcheck/check/commandlist/CNetChk_CryptContainer.h"
 #include "netcheck/platform_client/CNetChk_UploadReply.h"
 #include "platform/charset.h"
 #include "support/DeskTestDesk.h"

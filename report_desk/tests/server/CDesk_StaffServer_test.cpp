@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-#include "netcheck/check/CNetChk_CryptContainer.h"
+#include "netcheck/check/commandlist/CNetChk_CryptContainer.h"
 #include "platform/charset.h"
 #include "support/DeskTestDesk.h"
 

@@ -9,7 +9,7 @@
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "netcheck/app/CNetChk_DetailInfo.h"
 #include "netcheck/app/CNetChk_MainWindow.h"
-#include "netcheck/check/CNetChk_WorkFiles.h"
+#include "netcheck/check/runner/CNetChk_WorkFiles.h"
 #include "netcheck/windows/CImehandler.h"
 #include "netcheck/windows/CNetChkCommitWnd.h"
 #include "netcheck/windows/CNetChkGuiBindWnd.h"

@@ -1,6 +1,6 @@
 #include "netcheck/app/CNetChk_MainWindow.h"
 
-#include "KE_Kernal/misc/CKEKernal_CrashReporter.h"
+#include "KE_Kernal/crash/CKEKernal_CrashReporter.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/app/CNetChk_Global.h"
 #include "platform/clock.h"

@@ -10,7 +10,7 @@
 #include "netcheck/app/CNetChk_MainWindow.h"
 #include "netcheck/app/CNetChk_Settings.h"
 #include "netcheck/app/CNetChk_SingleInstance.h"
-#include "netcheck/check/CNetChk_WorkFiles.h"
+#include "netcheck/check/runner/CNetChk_WorkFiles.h"
 #include "netcheck/common/CNetChk_ErrorBox.h"
 #include "platform/file_system.h"
 #include "platform/process_guard.h"

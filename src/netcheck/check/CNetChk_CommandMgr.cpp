@@ -1,6 +1,6 @@
 #include "netcheck/check/CNetChk_CommandMgr.h"
 
-#include "netcheck/check/CNetChk_WorkFiles.h"
+#include "netcheck/check/runner/CNetChk_WorkFiles.h"
 #include "netcheck/common/CNetChk_ConfigChecks.h"
 #include "platform/charset.h"
 #include "platform/file_system.h"

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "netcheck/check/CNetChk_CommandList.h"
-#include "netcheck/check/CNetChk_CommandRunner.h"
-#include "netcheck/check/CNetChk_CommandSource.h"
+#include "netcheck/check/commandlist/CNetChk_CommandList.h"
+#include "netcheck/check/runner/CNetChk_CommandRunner.h"
+#include "netcheck/check/commandlist/CNetChk_CommandSource.h"
 #include "netcheck/check/INetChkCheckView.h"
 #include "netcheck/check/NetChkEngineContext.h"
 #include "platform/window_handle.h"

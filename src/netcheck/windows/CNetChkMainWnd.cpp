@@ -8,7 +8,7 @@
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/common/CNetChk_Config.h"
-#include "netcheck/resources/CNetChk_CtrlFontApplier.h"
+#include "netcheck/windows/CNetChk_CtrlFontApplier.h"
 #include "netcheck/resources/CNetChk_UtilResMgr.h"
 #include "netcheck/windows/CNetChkStopLogText.h"
 

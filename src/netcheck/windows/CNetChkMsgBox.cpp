@@ -4,7 +4,7 @@
 #include "KE_GUI/richtext/RichTextTypes.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/platform_client/INetChk_CommitFormView.h"
-#include "netcheck/resources/CNetChk_CtrlFontApplier.h"
+#include "netcheck/windows/CNetChk_CtrlFontApplier.h"
 #include "netcheck/windows/CNetChkShield.h"
 #include "netcheck/windows/INetChkToolHost.h"
 #include "netcheck/resources/CNetChk_UtilResMgr.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "netcheck/check/CNetChk_CommandDownload.h"
-#include "netcheck/check/CNetChk_CommandXml.h"
+#include "netcheck/check/commandlist/CNetChk_CommandDownload.h"
+#include "netcheck/check/commandlist/CNetChk_CommandXml.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What the commands print: the ping statistics reader (English, Chinese and
 // the host's ping) and the target-file text conversion, on any bytes.
 #include "fuzz_support.h"
-#include "netcheck/check/CNetChk_PingStatistics.h"
-#include "netcheck/check/CNetChk_TargetFile.h"
+#include "netcheck/check/judge/CNetChk_PingStatistics.h"
+#include "netcheck/check/runner/CNetChk_TargetFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   QuietLog();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "netcheck/check/CNetChk_CommandDenyList.h"
-#include "netcheck/check/CNetChk_CommandPolicy.h"
+#include "netcheck/check/policy/CNetChk_CommandDenyList.h"
+#include "netcheck/check/policy/CNetChk_CommandPolicy.h"
 #include "platform/charset.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "netcheck/check/CNetChk_CryptContainer.h"
+#include "netcheck/check/commandlist/CNetChk_CryptContainer.h"
 
 namespace {
 const std::string kKey = "AirfdPcskwwoqIwtiKsiyvHvpPqtrrbF";

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "netcheck/check/CNetChk_CryptContainer.h"
+#include "netcheck/check/commandlist/CNetChk_CryptContainer.h"
 #include "platform/charset.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "KE_Kernal/misc/CKEKernal_CallRecord.h"
-#include "KE_Kernal/misc/CKEKernal_CrashLogWriter.h"
-#include "KE_Kernal/misc/CKEKernal_CrashRecord.h"
-#include "KE_Kernal/misc/CKEKernal_CrashUpload.h"
+#include "KE_Kernal/crash/CKEKernal_CallRecord.h"
+#include "KE_Kernal/crash/CKEKernal_CrashLogWriter.h"
+#include "KE_Kernal/crash/CKEKernal_CrashRecord.h"
+#include "KE_Kernal/crash/CKEKernal_CrashUpload.h"
 #include "KE_Kernal/misc/CKEKernal_MD5.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "platform/clock.h"

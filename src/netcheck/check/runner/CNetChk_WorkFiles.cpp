@@ -1,0 +1,80 @@
+#include "netcheck/check/runner/CNetChk_WorkFiles.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "KE_Kernal/misc/KEKernal_Log.h"
+#include "platform/file_system.h"
+
+std::string CNetChk_WorkFiles::BatchFileName(int nSlot) {
+  char szName[64];
+  std::snprintf(szName, sizeof szName, "KORUNchk%d.bat", nSlot);
+  return szName;
+}
+
+bool CNetChk_WorkFiles::WriteBatchFile(int nSlot, const std::string& strText) {
+  FILE* pFile = platform::OpenFile(BatchFileName(nSlot).c_str(), "wb");
+  if (!pFile) return false;
+  bool bWritten = std::fwrite(strText.data(), 1, strText.size(), pFile) == strText.size();
+  if (std::fclose(pFile) != 0) bWritten = false;
+  return bWritten;
+}
+
+bool CNetChk_WorkFiles::IsRelativeInside(const std::string& strName) {
+  // Walks the GBK bytes so that a trail byte 0x5C is never taken for '\'.
+  if (strName.empty() || strName[0] == '/' || strName[0] == '\\') return false;
+  size_t uStart = 0;
+  for (size_t i = 0; i <= strName.size(); ++i) {
+    unsigned char c = i < strName.size() ? static_cast<unsigned char>(strName[i]) : 0;
+    if (c >= 0x81 && c <= 0xFE && i + 1 < strName.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '/' || c == '\\' || i == strName.size()) {
+      if (strName.compare(uStart, i - uStart, "..") == 0) return false;
+      uStart = i + 1;
+    }
+  }
+  return true;
+}
+
+void CNetChk_WorkFiles::Delete(const std::string& strName) {
+  if (strName.empty()) return;
+  if (!IsRelativeInside(strName)) {
+    Log(WL_ERROR, M_Logic, "%s 文件名%s不在当前目录内，不删除", "CNetChk_CommandMgr::DeleteWorkFile",
+        strName.c_str());
+    return;
+  }
+  std::string strPath = platform::GetCurrentDir() + "\\" + strName;
+  if (!platform::FileExists(strPath.c_str())) return;
+  Log(WL_WARNING, M_Logic, "删除文件%s", strPath.c_str());
+  if (!platform::RemoveFile(strPath.c_str()))
+    Log(WL_ERROR, M_Logic, "删除文件失败！！ 错误码 %d", platform::GetLastError());
+}
+
+void CNetChk_WorkFiles::DeleteBatchFiles() {
+  for (int nSlot = 0; nSlot < kSlotCount; ++nSlot) Delete(BatchFileName(nSlot));
+}
+
+namespace {
+
+bool IsBatchFileName(const std::string& strName) {
+  const std::string strPrefix = "KORUNchk";
+  const std::string strSuffix = ".bat";
+  return strName.size() >= strPrefix.size() + strSuffix.size() &&
+         strName.compare(0, strPrefix.size(), strPrefix) == 0 &&
+         strName.compare(strName.size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0;
+}
+
+}  // namespace
+
+void CNetChk_WorkFiles::DeleteLeftoverBatchFiles() {
+  std::vector<platform::FolderEntry> vecEntries;
+  if (!platform::ListFolder(".", vecEntries)) return;
+  for (const platform::FolderEntry& entry : vecEntries) {
+    const std::string& strName = entry.strName;
+    if (entry.bFolder || !IsBatchFileName(strName) || !IsRelativeInside(strName)) continue;
+    Log(WL_WARNING, M_Logic, "发现上次运行留下的批处理文件%s，删除", strName.c_str());
+    Delete(strName);
+  }
+}
