@@ -7,13 +7,13 @@
 
 namespace {
 
-struct FieldSpec {
+struct FormField {
   const char* szName;
   size_t uMax;
   std::string DeskReport::*pMember;
 };
 
-const FieldSpec kFields[] = {
+const FormField kFields[] = {
     {"UserName", CDesk_ReportForm::kMaxName, &DeskReport::strAccount},
     {"QuestionType", CDesk_ReportForm::kMaxName, &DeskReport::strQuestionType},
     {"ServerName", CDesk_ReportForm::kMaxName, &DeskReport::strServer},
@@ -73,17 +73,17 @@ std::string CDesk_ReportForm::ReportText(const std::string& strJoined) {
 
 CDesk_ReportForm::EFormResult CDesk_ReportForm::Read(const CDesk_FormDecoder::Pairs& pairs,
                                                      DeskReport& report) {
-  for (const FieldSpec& spec : kFields) {
+  for (const FormField& field : kFields) {
     const std::string* pValue = nullptr;
     for (const auto& pair : pairs) {
-      if (pair.first != spec.szName) continue;
+      if (pair.first != field.szName) continue;
       if (pValue) return FR_REPEATED_FIELD;
       pValue = &pair.second;
     }
     if (!pValue) return FR_MISSING_FIELD;
-    if (pValue->size() > spec.uMax) return FR_TOO_LONG;
+    if (pValue->size() > field.uMax) return FR_TOO_LONG;
     if (!IsUtf8(*pValue)) return FR_NOT_UTF8;
-    report.*spec.pMember = *pValue;
+    report.*field.pMember = *pValue;
   }
   report.strReportText = ReportText(report.strReportText);
   CDesk_ReportSummary::Read(report.strReportText, report);
