@@ -1,15 +1,29 @@
 #include "netcheck/check/runner/CNetChk_WorkFiles.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "platform/file_system.h"
 
+namespace {
+
+// A batch file is named "KORUNchk<slot>.bat"; the leftovers of an earlier run
+// are found by the same two parts.
+const std::string kBatchPrefix = "KORUNchk";
+const std::string kBatchSuffix = ".bat";
+
+bool IsBatchFileName(const std::string& strName) {
+  return strName.size() >= kBatchPrefix.size() + kBatchSuffix.size() &&
+         strName.compare(0, kBatchPrefix.size(), kBatchPrefix) == 0 &&
+         strName.compare(strName.size() - kBatchSuffix.size(), kBatchSuffix.size(), kBatchSuffix) == 0;
+}
+
+}  // namespace
+
 std::string CNetChk_WorkFiles::BatchFileName(int nSlot) {
-  char szName[64];
-  std::snprintf(szName, sizeof szName, "KORUNchk%d.bat", nSlot);
-  return szName;
+  return kBatchPrefix + std::to_string(nSlot) + kBatchSuffix;
 }
 
 bool CNetChk_WorkFiles::WriteBatchFile(int nSlot, const std::string& strText) {
@@ -55,18 +69,6 @@ void CNetChk_WorkFiles::Delete(const std::string& strName) {
 void CNetChk_WorkFiles::DeleteBatchFiles() {
   for (int nSlot = 0; nSlot < kSlotCount; ++nSlot) Delete(BatchFileName(nSlot));
 }
-
-namespace {
-
-bool IsBatchFileName(const std::string& strName) {
-  const std::string strPrefix = "KORUNchk";
-  const std::string strSuffix = ".bat";
-  return strName.size() >= strPrefix.size() + strSuffix.size() &&
-         strName.compare(0, strPrefix.size(), strPrefix) == 0 &&
-         strName.compare(strName.size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0;
-}
-
-}  // namespace
 
 void CNetChk_WorkFiles::DeleteLeftoverBatchFiles() {
   std::vector<platform::FolderEntry> vecEntries;
