@@ -2,7 +2,18 @@
 
 namespace platform {
 
-// The services of null/ until their Windows backends are written.
-bool HasService(Service /*service*/) { return false; }
+// Each service turns true here once its Windows backend replaces the one of
+// null/.
+bool HasService(Service service) {
+  switch (service) {
+    case Service::kProcesses: return false;
+    case Service::kSockets: return false;
+    case Service::kDownloads: return false;
+    case Service::kFaultHandler: return false;
+    case Service::kWindow: return false;
+    case Service::kRenderDevice: return false;
+  }
+  return false;
+}
 
 }  // namespace platform
