@@ -5,17 +5,9 @@
 //   koru_crash_probe [--fault segv|bus|ill|fpe|abort|stack] [--on main|worker]
 //                    [--hold-log-mutex] [--fault-in-callback]
 //                    [--replace-filter] [--upload ADDRESS]
-//                    [--file-limit BYTES]
 //
 // It runs in the current folder: the log goes to log/, the dump to save/.
 // Each completed report step is printed as "[probe] step <name>" to stderr.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -27,15 +19,13 @@
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "platform/clock.h"
 #include "platform/crash_handler.h"
+#include "platform/file_system.h"
 
 namespace {
 
 std::atomic<bool> g_bParked{false};
 
-void Say(const char* text) {
-  ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
-  (void)ignored;
-}
+void Say(const char* text) { platform::WriteStreamDirect(stderr, text, std::strlen(text)); }
 
 void ObserveStep(const char* szStep) {
   std::string line = std::string("[probe] step ") + szStep + "\n";
@@ -52,14 +42,10 @@ KORU_DELIBERATE_FAULT void ProbeFaultSegv() {
   *target = 1;
 }
 
+// A bus error needs the system's help (a mapped file); not every system has one.
 __attribute__((noinline)) void ProbeFaultBus() {
-  // Touching a mapped page beyond the end of its (empty) file.
-  char path[] = "probe_bus_XXXXXX";
-  int fd = ::mkstemp(path);
-  ::unlink(path);
-  volatile char* page = static_cast<volatile char*>(
-      ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-  page[0] = 1;
+  if (!platform::CauseFault(platform::FaultKind::kMisalignedAccess))
+    Say("[probe] this system cannot cause a bus error\n");
 }
 
 __attribute__((noinline)) void ProbeFaultIll() { __builtin_trap(); }
@@ -103,16 +89,15 @@ void FaultNow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The report is the dump; a core file would only fill the folder.
-  struct rlimit noCore = {0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
+  // The report is the dump; a core file or the system's crash dialog would
+  // only fill the folder or wait for a click.
+  platform::QuietSystemCrashHandling();
 
   const char* fault = "segv";
   const char* where = "main";
   bool faultInCallback = false;
   bool replaceFilter = false;
   const char* upload = nullptr;
-  unsigned long fileLimit = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--fault" && i + 1 < argc) fault = argv[++i];
@@ -121,8 +106,6 @@ int main(int argc, char** argv) {
     else if (arg == "--fault-in-callback") faultInCallback = true;
     else if (arg == "--replace-filter") replaceFilter = true;
     else if (arg == "--upload" && i + 1 < argc) upload = argv[++i];
-    else if (arg == "--file-limit" && i + 1 < argc)
-      fileLimit = std::strtoul(argv[++i], nullptr, 10);
     else {
       std::fprintf(stderr, "koru_crash_probe: unknown argument %s\n", argv[i]);
       return 2;
@@ -156,15 +139,7 @@ int main(int argc, char** argv) {
     Say(previous ? "[probe] replace returned a filter\n" : "[probe] replace returned null\n");
   }
 
-  if (fileLimit > 0) {
-    // No file may grow past the limit: the dump stops short and its writing
-    // fails, as on a full disk, instead of the process dying of SIGXFSZ.
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {fileLimit, fileLimit};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-
-  ::mkdir("log", 0755);
+  if (!platform::IsDirectory("log")) platform::MakeDirectory("log");
   CKEKernal_Log::Get().Configure("CrashProbe");
   Log(WL_MUST, M_Logic, "probe ready");
 
@@ -177,7 +152,7 @@ int main(int argc, char** argv) {
     if (g_bParked.load()) Log(WL_MUST, M_Logic, "probe main thread logs on");
     Say(g_bParked.load() ? "[probe] main thread continues\n" : "[probe] worker never parked\n");
     std::fflush(stdout);
-    ::_exit(g_bParked.load() ? 0 : 1);
+    std::_Exit(g_bParked.load() ? 0 : 1);
   }
   FaultNow();
   Say("[probe] survived the fault\n");

@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -96,6 +97,53 @@ void ReadContext(const void* context, uintptr_t* instruction, uintptr_t* stack) 
 #endif
 }
 
+// How far below the stack pointer a bad access still counts as the stack
+// running into its guard page.
+constexpr uintptr_t kStackOverflowReach = 64 * 1024;
+
+// What the page-fault error code of x86-64 says of the access: bit 1 a
+// write, bit 4 an instruction fetch.
+FaultAccess ReadAccess(const void* context) {
+#if defined(__x86_64__)
+  const greg_t error = static_cast<const ucontext_t*>(context)->uc_mcontext.gregs[REG_ERR];
+  if (error & 0x10) return FaultAccess::kExecute;
+  return (error & 0x2) ? FaultAccess::kWrite : FaultAccess::kRead;
+#else
+  (void)context;
+  return FaultAccess::kUnknown;
+#endif
+}
+
+// Maps the signal and its code to the layer's fault kinds.
+void ClassifyFault(int signalNumber, const void* context, FaultInfo* info) {
+  const int code = info->systemDetail;
+  switch (signalNumber) {
+    case SIGSEGV: {
+      info->kind = FaultKind::kAccessViolation;
+      if (!info->faultAddressKnown) break;
+      info->access = context ? ReadAccess(context) : FaultAccess::kUnknown;
+      const uintptr_t sp = info->stackPointer;
+      if (sp != 0 && info->faultAddress < sp + kStackOverflowReach &&
+          info->faultAddress + kStackOverflowReach > sp)
+        info->kind = FaultKind::kStackOverflow;
+      break;
+    }
+    case SIGBUS: info->kind = FaultKind::kMisalignedAccess; break;
+    case SIGILL:
+      info->kind = (code == ILL_PRVOPC || code == ILL_PRVREG) ? FaultKind::kPrivilegedInstruction
+                                                              : FaultKind::kIllegalInstruction;
+      break;
+    case SIGFPE:
+      info->kind = code == FPE_INTDIV   ? FaultKind::kDivideByZero
+                   : code == FPE_INTOVF ? FaultKind::kIntegerOverflow
+                                        : FaultKind::kFloatingPoint;
+      break;
+    case SIGTRAP: info->kind = FaultKind::kBreakpoint; break;
+    case SIGABRT: info->kind = FaultKind::kAbort; break;
+    default: info->kind = FaultKind::kUnknown; break;
+  }
+}
+
 // The call stack of the faulting thread: the unwinder walks through the
 // kernel's signal frame, so the frames from the interrupted instruction on are
 // the thread's own; the handler's frames before it are dropped.
@@ -138,13 +186,18 @@ void OnFatalSignal(int signalNumber, siginfo_t* signalInfo, void* context) {
   }
 
   FaultInfo info;
-  info.signalNumber = signalNumber;
-  info.signalCode = signalInfo ? signalInfo->si_code : 0;
+  info.systemCode = static_cast<uint32_t>(signalNumber);
+  info.systemDetail = signalInfo ? signalInfo->si_code : 0;
+  // A positive code is the kernel's own report of a fault with its address;
+  // zero or less is a signal some process sent (kill, raise, abort).
+  info.faultAddressKnown = info.systemDetail > 0;
   info.faultAddress = signalInfo ? reinterpret_cast<uintptr_t>(signalInfo->si_addr) : 0;
-  info.senderPid = (signalInfo && signalInfo->si_code <= 0) ? signalInfo->si_pid : 0;
+  info.senderProcessId =
+      (signalInfo && !info.faultAddressKnown) ? static_cast<uint32_t>(signalInfo->si_pid) : 0;
   info.threadId = self;
   info.context = context;
   ReadContext(context, &info.instructionAddress, &info.stackPointer);
+  ClassifyFault(signalNumber, context, &info);
   CaptureFrames(&info);
 
   FaultFilter filter = g_filter.load();
@@ -406,6 +459,52 @@ void WriteThreads(FILE* file) {
   ::closedir(dir);
 }
 
+// "SIGSEGV" and the like; "SIG<number>" for other signals.
+std::string SignalName(int signalNumber) {
+  switch (signalNumber) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    case SIGABRT: return "SIGABRT";
+    case SIGTRAP: return "SIGTRAP";
+    case SIGSYS: return "SIGSYS";
+    default: return "SIG" + std::to_string(signalNumber);
+  }
+}
+
+// "SEGV_MAPERR", "SI_TKILL" and the like; the number for unknown codes.
+std::string SignalCodeName(int signalNumber, int signalCode) {
+  switch (signalCode) {
+    case SI_USER: return "SI_USER";
+    case SI_KERNEL: return "SI_KERNEL";
+    case SI_QUEUE: return "SI_QUEUE";
+    case SI_TKILL: return "SI_TKILL";
+    default: break;
+  }
+  struct Code {
+    int signalNumber;
+    int code;
+    const char* name;
+  };
+  static const Code kCodes[] = {
+      {SIGSEGV, SEGV_MAPERR, "SEGV_MAPERR"}, {SIGSEGV, SEGV_ACCERR, "SEGV_ACCERR"},
+      {SIGBUS, BUS_ADRALN, "BUS_ADRALN"},    {SIGBUS, BUS_ADRERR, "BUS_ADRERR"},
+      {SIGBUS, BUS_OBJERR, "BUS_OBJERR"},    {SIGILL, ILL_ILLOPC, "ILL_ILLOPC"},
+      {SIGILL, ILL_ILLOPN, "ILL_ILLOPN"},    {SIGILL, ILL_ILLADR, "ILL_ILLADR"},
+      {SIGILL, ILL_ILLTRP, "ILL_ILLTRP"},    {SIGILL, ILL_PRVOPC, "ILL_PRVOPC"},
+      {SIGILL, ILL_PRVREG, "ILL_PRVREG"},    {SIGILL, ILL_COPROC, "ILL_COPROC"},
+      {SIGILL, ILL_BADSTK, "ILL_BADSTK"},    {SIGFPE, FPE_INTDIV, "FPE_INTDIV"},
+      {SIGFPE, FPE_INTOVF, "FPE_INTOVF"},    {SIGFPE, FPE_FLTDIV, "FPE_FLTDIV"},
+      {SIGFPE, FPE_FLTOVF, "FPE_FLTOVF"},    {SIGFPE, FPE_FLTUND, "FPE_FLTUND"},
+      {SIGFPE, FPE_FLTRES, "FPE_FLTRES"},    {SIGFPE, FPE_FLTINV, "FPE_FLTINV"},
+      {SIGFPE, FPE_FLTSUB, "FPE_FLTSUB"},
+  };
+  for (const Code& c : kCodes)
+    if (c.signalNumber == signalNumber && c.code == signalCode) return c.name;
+  return std::to_string(signalCode);
+}
+
 }  // namespace
 
 FaultFilter SetUnhandledExceptionFilter(FaultFilter filter) {
@@ -452,48 +551,31 @@ void ParkFaultingThread() {
   for (;;) ::sleep(3600);
 }
 
-std::string SignalName(int signalNumber) {
-  switch (signalNumber) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGFPE: return "SIGFPE";
-    case SIGABRT: return "SIGABRT";
-    case SIGTRAP: return "SIGTRAP";
-    case SIGSYS: return "SIGSYS";
-    default: return "SIG" + std::to_string(signalNumber);
+const char* FaultKindName(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::kUnknown: return "unknown fault";
+    case FaultKind::kAccessViolation: return "access violation";
+    case FaultKind::kMisalignedAccess: return "misaligned access";
+    case FaultKind::kIllegalInstruction: return "illegal instruction";
+    case FaultKind::kPrivilegedInstruction: return "privileged instruction";
+    case FaultKind::kDivideByZero: return "integer divide by zero";
+    case FaultKind::kIntegerOverflow: return "integer overflow";
+    case FaultKind::kFloatingPoint: return "floating-point exception";
+    case FaultKind::kStackOverflow: return "stack overflow";
+    case FaultKind::kBreakpoint: return "breakpoint";
+    case FaultKind::kAbort: return "abort";
   }
+  return "unknown fault";
 }
 
-std::string SignalCodeName(int signalNumber, int signalCode) {
-  switch (signalCode) {
-    case SI_USER: return "SI_USER";
-    case SI_KERNEL: return "SI_KERNEL";
-    case SI_QUEUE: return "SI_QUEUE";
-    case SI_TKILL: return "SI_TKILL";
-    default: break;
-  }
-  struct Code {
-    int signalNumber;
-    int code;
-    const char* name;
-  };
-  static const Code kCodes[] = {
-      {SIGSEGV, SEGV_MAPERR, "SEGV_MAPERR"}, {SIGSEGV, SEGV_ACCERR, "SEGV_ACCERR"},
-      {SIGBUS, BUS_ADRALN, "BUS_ADRALN"},    {SIGBUS, BUS_ADRERR, "BUS_ADRERR"},
-      {SIGBUS, BUS_OBJERR, "BUS_OBJERR"},    {SIGILL, ILL_ILLOPC, "ILL_ILLOPC"},
-      {SIGILL, ILL_ILLOPN, "ILL_ILLOPN"},    {SIGILL, ILL_ILLADR, "ILL_ILLADR"},
-      {SIGILL, ILL_ILLTRP, "ILL_ILLTRP"},    {SIGILL, ILL_PRVOPC, "ILL_PRVOPC"},
-      {SIGILL, ILL_PRVREG, "ILL_PRVREG"},    {SIGILL, ILL_COPROC, "ILL_COPROC"},
-      {SIGILL, ILL_BADSTK, "ILL_BADSTK"},    {SIGFPE, FPE_INTDIV, "FPE_INTDIV"},
-      {SIGFPE, FPE_INTOVF, "FPE_INTOVF"},    {SIGFPE, FPE_FLTDIV, "FPE_FLTDIV"},
-      {SIGFPE, FPE_FLTOVF, "FPE_FLTOVF"},    {SIGFPE, FPE_FLTUND, "FPE_FLTUND"},
-      {SIGFPE, FPE_FLTRES, "FPE_FLTRES"},    {SIGFPE, FPE_FLTINV, "FPE_FLTINV"},
-      {SIGFPE, FPE_FLTSUB, "FPE_FLTSUB"},
-  };
-  for (const Code& c : kCodes)
-    if (c.signalNumber == signalNumber && c.code == signalCode) return c.name;
-  return std::to_string(signalCode);
+std::string FaultCodeText(const FaultInfo& info) {
+  const int signalNumber = static_cast<int>(info.systemCode);
+  return SignalName(signalNumber) + " (" + std::to_string(signalNumber) + ")";
+}
+
+std::string FaultDetailText(const FaultInfo& info) {
+  return SignalCodeName(static_cast<int>(info.systemCode), info.systemDetail) + " (" +
+         std::to_string(info.systemDetail) + ")";
 }
 
 std::vector<StackFrameInfo> DescribeFrames(const uintptr_t* frames, int count) {
@@ -562,14 +644,16 @@ bool WriteFaultDump(FILE* file, const FaultInfo& info,
   std::fprintf(file, "executable %s\n", exe);
   std::fprintf(file, "time %04d-%02d-%02d %02d:%02d:%02d\n", now.year, now.month, now.day,
                now.hour, now.minute, now.second);
-  std::fprintf(file, "signal %d %s\n", info.signalNumber, SignalName(info.signalNumber).c_str());
-  std::fprintf(file, "code %d %s\n", info.signalCode,
-               SignalCodeName(info.signalNumber, info.signalCode).c_str());
+  const int signalNumber = static_cast<int>(info.systemCode);
+  std::fprintf(file, "signal %d %s\n", signalNumber, SignalName(signalNumber).c_str());
+  std::fprintf(file, "code %d %s\n", info.systemDetail,
+               SignalCodeName(signalNumber, info.systemDetail).c_str());
+  std::fprintf(file, "fault %s\n", FaultKindName(info.kind));
   std::fprintf(file, "fault-address 0x%016lx\n", static_cast<unsigned long>(info.faultAddress));
   std::fprintf(file, "instruction-address 0x%016lx\n",
                static_cast<unsigned long>(info.instructionAddress));
   std::fprintf(file, "stack-pointer 0x%016lx\n", static_cast<unsigned long>(info.stackPointer));
-  std::fprintf(file, "sender-pid %d\n", info.senderPid);
+  std::fprintf(file, "sender-pid %u\n", info.senderProcessId);
 
   std::fprintf(file, "[registers]\n");
   WriteRegisters(file, info.context);
@@ -600,5 +684,63 @@ bool WriteFaultDump(FILE* file, const FaultInfo& info,
 }
 
 void ShowMouseCursor() { GetDesktop().ShowMouseCursor(); }
+
+namespace {
+
+// The faults are deliberate: a sanitizing build must let each one reach its
+// signal instead of stopping at it first.
+#define KORU_DELIBERATE_FAULT __attribute__((noinline, no_sanitize("undefined")))
+
+KORU_DELIBERATE_FAULT void WriteToNull() {
+  volatile int* volatile target = nullptr;
+  *target = 1;
+}
+
+// Touches a mapped page beyond the end of its (empty) file.
+bool TouchPageBeyondFile() {
+  char path[] = "/tmp/koru_fault_XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return false;
+  ::unlink(path);
+  void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (page == MAP_FAILED) return false;
+  static_cast<volatile char*>(page)[0] = 1;
+  return false;  // only when the system let the write pass
+}
+
+KORU_DELIBERATE_FAULT void DivideByZero() {
+  volatile int numerator = 1;
+  volatile int denominator = 0;
+  volatile int result = numerator / denominator;
+  (void)result;
+}
+
+// Endless recursion until the stack runs out.
+KORU_DELIBERATE_FAULT int Recurse(volatile int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) return frame[0];  // never: the depth only grows
+  return Recurse(depth + 1) + frame[0];
+}
+
+}  // namespace
+
+bool CauseFault(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::kAccessViolation: WriteToNull(); return false;
+    case FaultKind::kMisalignedAccess: return TouchPageBeyondFile();
+    case FaultKind::kIllegalInstruction: __builtin_trap();
+    case FaultKind::kDivideByZero: DivideByZero(); return false;
+    case FaultKind::kStackOverflow: Recurse(0); return false;
+    case FaultKind::kAbort: std::abort();
+    default: return false;
+  }
+}
+
+void QuietSystemCrashHandling() {
+  struct rlimit noCore = {0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+}
 
 }  // namespace platform

@@ -35,7 +35,7 @@ int ToMb(uint64_t bytes) { return static_cast<int>(bytes / kMb); }
 }  // namespace
 
 std::string CKEKernal_CrashRecord::FormatErrorCode(const platform::FaultInfo& info) {
-  return platform::SignalName(info.signalNumber) + " (" + std::to_string(info.signalNumber) + ")";
+  return platform::FaultCodeText(info);
 }
 
 std::string CKEKernal_CrashRecord::FormatAddress(const platform::FaultInfo& info) {
@@ -47,14 +47,13 @@ std::string CKEKernal_CrashRecord::FormatAddress(const platform::FaultInfo& info
 
 std::string CKEKernal_CrashRecord::FormatFlags(const platform::FaultInfo& info) {
   char text[160];
-  int n = std::snprintf(text, sizeof text, "%s (%d)",
-                        platform::SignalCodeName(info.signalNumber, info.signalCode).c_str(),
-                        info.signalCode);
-  if (info.signalCode > 0) {
+  const int n = std::snprintf(text, sizeof text, "%s", platform::FaultDetailText(info).c_str());
+  if (n < 0 || static_cast<size_t>(n) >= sizeof text) return text;
+  if (info.faultAddressKnown) {
     std::snprintf(text + n, sizeof text - n, ", fault address 0x%016llx",
                   static_cast<unsigned long long>(info.faultAddress));
-  } else {
-    std::snprintf(text + n, sizeof text - n, ", sent by process %d", info.senderPid);
+  } else if (info.senderProcessId != 0) {
+    std::snprintf(text + n, sizeof text - n, ", sent by process %u", info.senderProcessId);
   }
   return text;
 }

@@ -62,7 +62,9 @@ class CKEKernal_CrashRecord {
   // empty when the file or the element is missing.
   static std::string ReadClientVersion(const char* szUpdateXmlPath);
 
-  // "SIGSEGV (11)", the faulting instruction and the signal's details.
+  // The system's name of the fault ("SIGSEGV (11)", "EXCEPTION_ACCESS_VIOLATION
+  // (0xc0000005)"), the faulting instruction, and the fault's detail with its
+  // address or the process that sent it.
   static std::string FormatErrorCode(const platform::FaultInfo& info);
   static std::string FormatAddress(const platform::FaultInfo& info);
   static std::string FormatFlags(const platform::FaultInfo& info);

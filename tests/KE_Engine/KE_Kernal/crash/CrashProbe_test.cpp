@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,7 +95,10 @@ class CrashProbeTest : public ::testing::Test {
     }
   }
 
-  ProbeRun Run(const std::vector<std::string>& args) {
+  // fileLimit: when not 0, no file of the probe may grow past that many
+  // bytes, so the dump stops short and its writing fails as on a full disk
+  // (SIGXFSZ, which would end the probe first, stays ignored across exec).
+  ProbeRun Run(const std::vector<std::string>& args, rlim_t fileLimit = 0) {
     ProbeRun run;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return run;
@@ -112,6 +116,11 @@ class CrashProbeTest : public ::testing::Test {
       ::dup2(fds[1], STDERR_FILENO);
       ::setenv("KORU_MSGBOX_ANSWER", "ignore", 1);
       ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+      if (fileLimit > 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {fileLimit, fileLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
       ::execv(program.c_str(), argv.data());
       ::_exit(127);
     }
@@ -206,6 +215,7 @@ TEST_F(CrashProbeTest, MainThreadFaultReportsEveryStepInOrderAndEndsTheProcess) 
   EXPECT_EQ(dump, ReadTestFile(dir_ / "save" / "crash_log" / name));
   EXPECT_EQ(0u, dump.rfind("KORU crash dump 1\n", 0));
   for (const char* part : {"\nsignal 11 SIGSEGV\n", "\ncode 1 SEGV_MAPERR\n",
+                           "\nfault access violation\n",
                            "\nfault-address 0x0000000000000000\n", "\n[registers]\n",
                            "\n[backtrace]\n#0 ", "ProbeFaultSegv", "\n[threads]\n", "\n[maps]\n"})
     EXPECT_NE(std::string::npos, dump.find(part)) << part;
@@ -241,13 +251,14 @@ TEST_F(CrashProbeTest, EachFatalSignalIsReportedAndEndsWithItsCode) {
     const char* fault;
     int signal;
     const char* errorCode;
+    const char* kind;  // as the dump names the fault
   } kCases[] = {
-      {"bus", SIGBUS, "ErrorCode: SIGBUS (7)"},
-      {"ill", SIGILL, "ErrorCode: SIGILL (4)"},
-      {"fpe", SIGFPE, "ErrorCode: SIGFPE (8)"},
-      {"abort", SIGABRT, "ErrorCode: SIGABRT (6)"},
+      {"bus", SIGBUS, "ErrorCode: SIGBUS (7)", "misaligned access"},
+      {"ill", SIGILL, "ErrorCode: SIGILL (4)", "illegal instruction"},
+      {"fpe", SIGFPE, "ErrorCode: SIGFPE (8)", "integer divide by zero"},
+      {"abort", SIGABRT, "ErrorCode: SIGABRT (6)", "abort"},
       // A stack overflow is reported from the alternate stack.
-      {"stack", SIGSEGV, "ErrorCode: SIGSEGV (11)"},
+      {"stack", SIGSEGV, "ErrorCode: SIGSEGV (11)", "stack overflow"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.fault);
@@ -258,8 +269,9 @@ TEST_F(CrashProbeTest, EachFatalSignalIsReportedAndEndsWithItsCode) {
     EXPECT_EQ(128 + c.signal, run.exitCode) << run.output;
     const std::string name = OnlyDumpName();
     ExpectInOrder(run.output, {c.errorCode, u8"[KORUNetcheck] 成功保存到 save\\" + name});
-    EXPECT_NE(std::string::npos,
-              ReadTestFile(dir_ / "save" / name).find("\nsignal " + std::to_string(c.signal) + " "));
+    const std::string dump = ReadTestFile(dir_ / "save" / name);
+    EXPECT_NE(std::string::npos, dump.find("\nsignal " + std::to_string(c.signal) + " "));
+    EXPECT_NE(std::string::npos, dump.find(std::string("\nfault ") + c.kind + "\n"));
     TakeEvent("KORUClientCrashPID:", run.pid);
     TakeEvent("KORUClientCrashDMPFile:", run.pid);
   }
@@ -300,18 +312,18 @@ TEST_F(CrashProbeTest, UnsavedDumpTellsThePlayerAndLeavesTheCrashToTheSystem) {
   const struct {
     const char* what;
     bool saveFolder;
-    std::vector<std::string> args;
+    rlim_t fileLimit;
     const char* failure;
   } kCases[] = {
-      {"no save folder", false, {}, u8"brisel：INVALID_HANDLE_VALUE GetLastError() = 2"},
-      {"file size limit", true, {"--file-limit", "2048"},
+      {"no save folder", false, 0, u8"brisel：INVALID_HANDLE_VALUE GetLastError() = 2"},
+      {"file size limit", true, 2048,
        u8"brisel：MiniDumpWriteDump失败 GetLastError() = 27"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir_ / "save");
     if (c.saveFolder) fs::create_directory(dir_ / "save");
-    ProbeRun run = Run(c.args);
+    ProbeRun run = Run({}, c.fileLimit);
     ASSERT_FALSE(run.timedOut) << run.output;
     EXPECT_FALSE(run.exited);
     EXPECT_EQ(SIGSEGV, run.signal) << run.output;

@@ -144,22 +144,30 @@ TEST(CrashRecordTexts, RunningTimeInDaysHoursMinutes) {
   EXPECT_EQ(3, m);
 }
 
+// The record names a fault as the signal that brought it (the system code
+// and detail of the Linux backend are the signal number and its si_code).
 TEST(CrashRecordTexts, FaultDescription) {
   platform::FaultInfo info;
-  info.signalNumber = 11;
-  info.signalCode = 1;
+  info.kind = platform::FaultKind::kAccessViolation;
+  info.systemCode = SIGSEGV;
+  info.systemDetail = SEGV_MAPERR;
+  info.faultAddressKnown = true;
   info.faultAddress = 0x10;
   info.instructionAddress = 0x401000;
   EXPECT_EQ("SIGSEGV (11)", CKEKernal_CrashRecord::FormatErrorCode(info));
   EXPECT_EQ("0x0000000000401000", CKEKernal_CrashRecord::FormatAddress(info));
   EXPECT_EQ("SEGV_MAPERR (1), fault address 0x0000000000000010",
             CKEKernal_CrashRecord::FormatFlags(info));
-  info.signalNumber = 6;
-  info.signalCode = -6;
-  info.senderPid = 77;
+  info.kind = platform::FaultKind::kAbort;
+  info.systemCode = SIGABRT;
+  info.systemDetail = SI_TKILL;
+  info.faultAddressKnown = false;
+  info.senderProcessId = 77;
   EXPECT_EQ("SIGABRT (6)", CKEKernal_CrashRecord::FormatErrorCode(info));
   EXPECT_EQ("SI_TKILL (-6), sent by process 77", CKEKernal_CrashRecord::FormatFlags(info));
-  EXPECT_EQ("SIG42", platform::SignalName(42));
+  info.systemCode = 42;
+  EXPECT_EQ("SIG42 (42)", CKEKernal_CrashRecord::FormatErrorCode(info));
+  EXPECT_EQ("abort", std::string(platform::FaultKindName(info.kind)));
 }
 
 TEST(CallRecord, KeepsTheLastCallsOldestFirst) {
