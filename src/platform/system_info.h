@@ -3,7 +3,11 @@
 // the computer's running time, and the figures a task manager computes from
 // GetSystemTimes/GetProcessTimes over a process snapshot.
 //
-// On this platform everything comes from /proc:
+// Windows: those calls themselves. Virtual memory is the commit limit
+// (physical memory plus the page file); a process's memory is its working
+// set; the system's own processes may refuse to be measured and then show 0.
+//
+// Linux: everything comes from /proc:
 //  - the process's working set and its peak are VmRSS and VmHWM of
 //    /proc/self/status; its "page-file use" and peak are its virtual size
 //    VmSize and VmPeak (the record labels them virtual memory);
@@ -14,8 +18,9 @@
 //    share as its part of all processors' time in that sample (as the Windows
 //    task manager shows it); a process's memory is its resident set;
 //  - the running time of the computer counts suspended time too (boot time).
-// Reading other users' processes needs no privilege here: /proc shows every
+// Reading other users' processes needs no privilege there: /proc shows every
 // process's name, times and resident size to everyone.
+// The readers of the /proc texts (Parse*) work on every build.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +36,7 @@ struct ProcessMemoryFigures {
   uint64_t pagefileBytes = 0;
 };
 
-// The calling process's figures; false when /proc/self/status cannot be read.
+// The calling process's figures; false when they cannot be read.
 bool GetProcessMemoryFigures(ProcessMemoryFigures* figures);
 // Reads them out of the text of a /proc/<pid>/status file.
 bool ParseProcessStatus(const std::string& statusText, ProcessMemoryFigures* figures);
@@ -48,7 +53,7 @@ bool GetMachineMemory(MachineMemory* memory);
 bool ParseMemInfo(const std::string& meminfoText, MachineMemory* memory);
 
 // The whole text of a small file such as those under /proc (host path);
-// empty when it cannot be read.
+// empty when it cannot be read, and always on Windows.
 std::string ReadProcFile(const std::string& path);
 
 // Milliseconds since the computer started.
@@ -67,7 +72,7 @@ struct MachineUsage {
 };
 
 // Lists every process and measures processor use over sampleMs milliseconds.
-// False when /proc cannot be listed at all.
+// False when the processes cannot be listed at all.
 bool SampleMachineUsage(uint32_t sampleMs, MachineUsage* usage);
 
 // Sums of the first "cpu" line of /proc/stat: all time and idle time (idle

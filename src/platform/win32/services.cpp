@@ -9,7 +9,7 @@ bool HasService(Service service) {
     case Service::kProcesses: return false;
     case Service::kSockets: return false;
     case Service::kDownloads: return false;
-    case Service::kFaultHandler: return false;
+    case Service::kFaultHandler: return true;
     case Service::kWindow: return false;
     case Service::kRenderDevice: return false;
   }
