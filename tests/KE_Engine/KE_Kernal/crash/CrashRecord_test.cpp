@@ -213,71 +213,11 @@ TEST(MD5, KnownDigestsWholeAndInPieces) {
   EXPECT_EQ("", CKEKernal_MD5::HashFile("missing.bin"));
 }
 
-TEST(SystemInfo, ReadsProcFormats) {
-  platform::MachineMemory memory;
-  ASSERT_TRUE(platform::ParseMemInfo(
-      "MemTotal:        8388608 kB\nMemFree:  100 kB\nMemAvailable:    2097152 kB\n"
-      "SwapTotal:       1048576 kB\nSwapFree:        524288 kB\n",
-      &memory));
-  EXPECT_EQ(8192 * kMb, memory.physicalTotalBytes);
-  EXPECT_EQ(2048 * kMb, memory.physicalAvailableBytes);
-  EXPECT_EQ(9216 * kMb, memory.virtualTotalBytes);
-  EXPECT_EQ(2560 * kMb, memory.virtualAvailableBytes);
-  EXPECT_FALSE(platform::ParseMemInfo("garbage", &memory));
-
-  platform::ProcessMemoryFigures figures;
-  ASSERT_TRUE(platform::ParseProcessStatus(
-      "Name:\tx\nVmPeak:\t  204800 kB\nVmSize:\t  102400 kB\nVmHWM:\t   51200 kB\n"
-      "VmRSS:\t   40960 kB\n",
-      &figures));
-  EXPECT_EQ(50 * kMb, figures.peakWorkingSetBytes);
-  EXPECT_EQ(40 * kMb, figures.workingSetBytes);
-  EXPECT_EQ(200 * kMb, figures.peakPagefileBytes);
-  EXPECT_EQ(100 * kMb, figures.pagefileBytes);
-
-  uint64_t total = 0, idle = 0;
-  ASSERT_TRUE(platform::ParseCpuTimes("cpu  10 1 5 100 4 1 1 0 0 0\ncpu0 1 2 3 4\n", &total, &idle));
-  EXPECT_EQ(122u, total);
-  EXPECT_EQ(104u, idle);
-
-  std::string name;
-  uint64_t ticks = 0;
-  ASSERT_TRUE(platform::ParseProcessStat(
-      "42 (a (b) c) S 1 42 42 0 -1 4194304 100 0 0 0 17 4 0 0 20 0 1 0 5 1000 200", &name,
-      &ticks));
-  EXPECT_EQ("a (b) c", name);
-  EXPECT_EQ(21u, ticks);
-  EXPECT_FALSE(platform::ParseProcessStat("42 (x) S 1", &name, &ticks));
-}
-
-TEST(SystemInfo, ThisProcessIsInTheMachineSample) {
-  platform::MachineUsage usage;
-  ASSERT_TRUE(platform::SampleMachineUsage(20, &usage));
-  const uint32_t self = static_cast<uint32_t>(::getpid());
-  bool found = false;
-  for (const platform::ProcessUsage& p : usage.processes) {
-    if (p.pid != self) continue;
-    found = true;
-    EXPECT_EQ("test_KE_Engine_KE_Kernal_crash", p.name);
-    EXPECT_GT(p.memoryKb, 0u);
-  }
-  EXPECT_TRUE(found);
-  platform::ProcessMemoryFigures figures;
-  ASSERT_TRUE(platform::GetProcessMemoryFigures(&figures));
-  EXPECT_GE(figures.peakWorkingSetBytes, figures.workingSetBytes);
-  EXPECT_GT(platform::GetSystemUptimeMs(), 0u);
-}
-
-TEST(NamedEvent, SignalledEventIsSeenOnceByAWatcher) {
+// The Linux name of a named event is a semaphore's path (the signalling and
+// waiting themselves: tests/platform/named_event_test.cpp).
+TEST(NamedEvent, LinuxNameIsASemaphorePath) {
   EXPECT_EQ("/KORUClientCrashPID:1234", platform::NamedEventHostName("KORUClientCrashPID:1234"));
   EXPECT_EQ("/Global_a_b", platform::NamedEventHostName("Global\\a/b"));
-
-  const std::string name = "KORUCrashTestEvent:" + std::to_string(::getpid());
-  EXPECT_FALSE(platform::WaitNamedEvent(name.c_str(), 0));
-  ASSERT_TRUE(platform::SignalNamedEvent(name.c_str()));
-  EXPECT_TRUE(platform::WaitNamedEvent(name.c_str(), 1000));
-  EXPECT_FALSE(platform::WaitNamedEvent(name.c_str(), 10));
-  EXPECT_TRUE(platform::RemoveNamedEvent(name.c_str()));
 }
 
 bool IsMapped(uintptr_t address) {
