@@ -34,6 +34,12 @@
 // without a console, and a child of its own process group reading the
 // terminal would be stopped for ever.
 //
+// On Windows the batch file is cmd's own: `cmd.exe /c` runs it, hidden
+// (CREATE_NO_WINDOW), reading its GBK text in code page 936; the child is
+// put in a job object that ends with the tool's handle of it, so
+// TerminateProcess of the job ends every descendant, and so does the tool's
+// end, however it comes.
+//
 // Reading: a Windows program reads the pipe once after the child has ended,
 // and a child that prints more than the pipe holds blocks until it is
 // stopped. Here a PipeCollector drains the pipe on a worker thread while the
@@ -51,24 +57,21 @@
 
 namespace platform {
 
-// CreateProcess of a batch file: translates the batch file (GBK path relative
-// to the current folder) and runs it through /bin/sh with outFd as standard
-// output and standard error, in a process group of its own so that
-// Process::Terminate ends the whole tree. False with GetLastError() set when
-// the file cannot be read or the child cannot be started; process is then
-// untouched. The child gets SIGKILL when the calling thread ends.
-bool CreateBatchProcess(const char* batchFileGbk, int outFd, Process& process);
+// CreateProcess of a batch file: runs the batch file (GBK path relative to
+// the current folder) as cmd.exe runs it, with outEnd (the write end of a
+// pipe) as standard output and standard error, so that Process::Terminate
+// ends the whole tree. False with GetLastError() set when the file cannot be
+// read or the child cannot be started; process is then untouched. Here the
+// child gets SIGKILL when the calling thread ends.
+bool CreateBatchProcess(const char* batchFileGbk, const PipeEnd& outEnd, Process& process);
 
-// The shell script a batch text (host charset, CR LF or LF) becomes; cwdHost
-// is the folder named in the echoed lines. Exposed for tests.
-std::string TranslateBatchScript(const std::string& batchHost, const std::string& cwdHost);
+// A child's output as the program sees it: the bytes converted from the
+// host charset into GBK (here; on Windows they are the console code page's
+// already) and cut to maxBytes.
+std::string PipeOutputToGbk(const std::string& hostBytes, size_t maxBytes);
 
 // Drains a pipe's read end while a child writes into it, keeping the first
 // bytes up to a bound and discarding the rest.
-// A child's output as the program sees it: the host charset bytes converted
-// into GBK and cut to maxBytes.
-std::string PipeOutputToGbk(const std::string& hostBytes, size_t maxBytes);
-
 class PipeCollector {
  public:
   // keepBytes: how many bytes of the child's (host charset) output are kept.
@@ -77,14 +80,15 @@ class PipeCollector {
   PipeCollector(const PipeCollector&) = delete;
   PipeCollector& operator=(const PipeCollector&) = delete;
 
-  // Starts draining readEnd (the caller keeps owning the descriptor, which
-  // stays open until Stop has returned). Whatever was kept before is dropped.
+  // Starts draining readEnd (the caller keeps owning the end, which must
+  // stay open until Stop has returned). Whatever was kept before is dropped.
   // False with GetLastError() set when the worker cannot be started.
-  bool Start(int readEnd);
+  bool Start(const PipeEnd& readEnd);
 
   // Stops draining: reads what the pipe holds at this moment (never waits for
-  // more) and returns everything kept so far as PipeOutputToGbk gives it. False with GetLastError() set (EBADF) when
-  // nothing was being drained.
+  // more) and returns everything kept so far as PipeOutputToGbk gives it.
+  // False with GetLastError() set (EBADF, ERROR_INVALID_HANDLE) when nothing
+  // was being drained.
   bool Take(size_t maxBytes, std::string& outGbk);
 
   // Stops draining and drops what was kept.

@@ -8,10 +8,13 @@
 // batch file's shell runs) and a program whose file carries capabilities
 // (ping here) do not keep the signal. So the tool also starts a watcher, a
 // small shell of its own process group that leaves the tool's reaper alone
-// (it carries the detached mark, process_reaper.h). The watcher learns the
-// process group of every such child while it runs and, once the tool's end
-// of their connection closes (the tool has ended, however), kills the
-// groups still named.
+// (it carries the detached mark, process_reaper.h). The launcher names the
+// process group of every such child to the watcher while it runs and, once
+// the tool's end of their connection closes (the tool has ended, however),
+// the watcher kills the groups still named.
+//
+// On Windows the job objects of the children do this themselves: nothing is
+// started and this only says so.
 #pragma once
 
 namespace platform {
@@ -19,10 +22,5 @@ namespace platform {
 // Starts the watcher; false (GetLastError() set) when it cannot be started,
 // the children then end only through their parent-death signal.
 bool StartProcessGuard();
-
-// Names a process group to the watcher / takes it back once its leader has
-// been reaped. Nothing happens without a watcher.
-void GuardProcessGroup(int nGroup);
-void ReleaseProcessGroup(int nGroup);
 
 }  // namespace platform

@@ -1,5 +1,10 @@
 // Requests from outside to end the program, standing in for the close and
-// end-session requests Windows sends a program's window.
+// end-session requests Windows sends a program's window and its console.
+//
+// On Windows they are the console's control events (SetConsoleCtrlHandler):
+// Ctrl+C, Ctrl+Break, the console closing, the user logging off and the
+// system shutting down; the window's own end-session request is the
+// window's.
 //
 // Here they are the termination signals: SIGTERM (kill, a service manager),
 // SIGINT (Ctrl+C in a terminal) and SIGHUP (the terminal or session went
@@ -13,6 +18,17 @@
 
 namespace platform {
 
+// What asked the program to end; kNone (0) when nothing did.
+namespace QuitRequest {
+enum Kind : int {
+  kNone = 0,
+  kInterrupt,   // SIGINT; Ctrl+C or Ctrl+Break
+  kTerminate,   // SIGTERM
+  kHangUp,      // SIGHUP; the console closed
+  kEndSession,  // the user logs off or the system shuts down
+};
+}  // namespace QuitRequest
+
 // Catches the termination signals from now on, for the life of the process
 // (the window layer calls it when the main window comes: before that the
 // program has started nothing that could be left behind, and a signal ends a
@@ -20,7 +36,7 @@ namespace platform {
 // when the system refuses.
 bool CatchQuitSignals();
 
-// The last termination signal noted since the previous call, 0 when none was.
-int TakeQuitSignal();
+// The last request noted since the previous call, kNone when none was.
+QuitRequest::Kind TakeQuitSignal();
 
 }  // namespace platform

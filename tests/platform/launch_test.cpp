@@ -12,10 +12,14 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/posix/native_handle.h"
 
 namespace {
 
-std::string ReadAll(int fd) {
+using platform::NativeHandleAccess;
+
+std::string ReadAll(const platform::PipeEnd& end) {
+  const int fd = NativeHandleAccess::Fd(end);
   std::string text;
   char buffer[256];
   ssize_t n;
@@ -24,19 +28,19 @@ std::string ReadAll(int fd) {
 }
 
 TEST(LaunchTest, StandardHandlesAndEnvironmentAreTheOnesGiven) {
-  platform::ScopedFd readEnd, writeEnd;
+  platform::PipeEnd readEnd, writeEnd;
   ASSERT_TRUE(platform::CreatePipe(readEnd, writeEnd));
   const std::vector<std::string> env = {"KORU_PROBE=given"};
   platform::LaunchOptions options;
   options.vecArgv = {"/bin/sh", "-c", "echo \"$KORU_PROBE\"; cat; echo hidden >&2"};
   options.pEnvironment = &env;
-  options.nStdinFd = platform::LaunchOptions::kNullDevice;
-  options.nStdoutFd = writeEnd.Get();
-  options.nStderrFd = platform::LaunchOptions::kNullDevice;
+  options.stdIn = platform::ChildStream::NullDevice();
+  options.stdOut = platform::ChildStream::To(writeEnd);
+  options.stdErr = platform::ChildStream::NullDevice();
   platform::Process child = platform::LaunchProcess(options);
   ASSERT_TRUE(child.IsValid());
   writeEnd.Reset();
-  EXPECT_EQ("given\n", ReadAll(readEnd.Get()));
+  EXPECT_EQ("given\n", ReadAll(readEnd));
   const int status = child.WaitForExit();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_FALSE(child.IsValid());
@@ -67,31 +71,29 @@ TEST(LaunchTest, HandlesMoveAndClosingNeverEndsARunningChild) {
   options.bNewProcessGroup = true;
   platform::Process first = platform::LaunchProcess(options);
   ASSERT_TRUE(first.IsValid());
-  const int pid = first.Pid();
+  const pid_t pid = static_cast<pid_t>(first.Id());
   platform::Process second = std::move(first);
   EXPECT_FALSE(first.IsValid());
-  EXPECT_EQ(pid, second.Pid());
+  EXPECT_EQ(0u, first.Id());
+  EXPECT_EQ(static_cast<uint32_t>(pid), second.Id());
   EXPECT_EQ(platform::WaitResult::kTimeout, second.Wait(0));
 
-  const int released = second.Release();
-  EXPECT_EQ(pid, released);
-  EXPECT_EQ(0, ::kill(pid, 0)) << "a forgotten handle leaves the child running";
-  platform::Process again(released);
-  EXPECT_TRUE(again.Terminate());
-  EXPECT_EQ(platform::WaitResult::kObject0, again.Wait(5000));
-  again.Close();
-  EXPECT_NE(0, ::kill(pid, 0));
+  second.Close();
+  EXPECT_FALSE(second.IsValid());
+  EXPECT_EQ(0, ::kill(pid, 0)) << "a closed handle leaves the child running";
+  EXPECT_EQ(0, ::kill(pid, SIGKILL));
+  EXPECT_EQ(pid, ::waitpid(pid, nullptr, 0));
 }
 
-TEST(LaunchTest, ScopedDescriptorsCloseThemselves) {
+TEST(LaunchTest, PipeEndsCloseThemselves) {
   int fd = -1;
   {
-    platform::ScopedFd readEnd, writeEnd;
+    platform::PipeEnd readEnd, writeEnd;
     ASSERT_TRUE(platform::CreatePipe(readEnd, writeEnd));
-    fd = readEnd.Get();
-    platform::ScopedFd moved = std::move(readEnd);
+    fd = NativeHandleAccess::Fd(readEnd);
+    platform::PipeEnd moved = std::move(readEnd);
     EXPECT_FALSE(readEnd.IsValid());
-    EXPECT_EQ(fd, moved.Get());
+    EXPECT_EQ(fd, NativeHandleAccess::Fd(moved));
     EXPECT_NE(-1, ::fcntl(fd, F_GETFD));
   }
   EXPECT_EQ(-1, ::fcntl(fd, F_GETFD));

@@ -48,9 +48,9 @@ pid_t StartToolWithCommand(const TempFolder& folder) {
   if (tool == 0) {
     if (::chdir(folder.Path().c_str()) != 0) ::_exit(126);
     if (!platform::StartProcessGuard()) ::_exit(125);
-    platform::ScopedFd read, write;
+    platform::PipeEnd read, write;
     platform::Process child;
-    if (!platform::CreatePipe(read, write) || !platform::CreateBatchProcess("t.bat", write.Get(), child))
+    if (!platform::CreatePipe(read, write) || !platform::CreateBatchProcess("t.bat", write, child))
       ::_exit(124);
     for (;;) ::pause();
   }

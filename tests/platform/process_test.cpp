@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/batch_script.h"
+#include "platform/posix/native_handle.h"
 #include "support/TempClientFolder.h"
 
 namespace {
@@ -41,8 +43,8 @@ class ProcessTest : public ::testing::Test {
     WriteFile("t.bat", batchGbk);
     platform::PipeCollector collector(keepBytes);
     EXPECT_TRUE(platform::CreatePipe(read_, write_));
-    EXPECT_TRUE(collector.Start(read_.Get()));
-    EXPECT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), info_));
+    EXPECT_TRUE(collector.Start(read_));
+    EXPECT_TRUE(platform::CreateBatchProcess("t.bat", write_, info_));
     EXPECT_EQ(platform::WaitResult::kObject0, info_.Wait(20000));
     std::string out;
     EXPECT_TRUE(collector.Take(1 << 20, out));
@@ -50,8 +52,8 @@ class ProcessTest : public ::testing::Test {
   }
 
   TempClientFolder folder_;
-  platform::ScopedFd read_;
-  platform::ScopedFd write_;
+  platform::PipeEnd read_;
+  platform::PipeEnd write_;
   platform::PipeCollector collector_;
   platform::Process info_;
 };
@@ -123,12 +125,12 @@ TEST_F(ProcessTest, LargeOutputNeverBlocksAndKeepsTheFirstBytes) {
 TEST_F(ProcessTest, ZeroWaitRepeatsAndTerminateEndsTheWholeGroup) {
   WriteFile("t.bat", "@sleep 30 &\r\n@echo $! > grandchild.pid\r\n@sleep 30\r\n@exit\r\n");
   ASSERT_TRUE(platform::CreatePipe(read_, write_));
-  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), info_));
+  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_, info_));
   for (int i = 0; i < 200 && ReadFile("grandchild.pid").empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   int grandchild = std::atoi(ReadFile("grandchild.pid").c_str());
   ASSERT_GT(grandchild, 0);
-  int child = info_.Pid();
+  int child = static_cast<int>(info_.Id());
   EXPECT_EQ(platform::WaitResult::kTimeout, info_.Wait(0));
   EXPECT_EQ(platform::WaitResult::kTimeout, info_.Wait(0));
 
@@ -147,7 +149,7 @@ TEST_F(ProcessTest, ZeroWaitRepeatsAndTerminateEndsTheWholeGroup) {
 TEST_F(ProcessTest, TerminateAfterTheChildEndedEndsWhatItLeftRunning) {
   WriteFile("t.bat", "@sleep 30 &\r\n@echo $! > grandchild.pid\r\n@exit\r\n");
   ASSERT_TRUE(platform::CreatePipe(read_, write_));
-  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), info_));
+  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_, info_));
   ASSERT_EQ(platform::WaitResult::kObject0, info_.Wait(10000));
   int grandchild = std::atoi(ReadFile("grandchild.pid").c_str());
   ASSERT_GT(grandchild, 0);
@@ -173,13 +175,13 @@ TEST_F(ProcessTest, AChildEndsWithTheThreadThatStartedIt) {
   WriteFile("t.bat", "@sleep 30\r\n@exit\r\n");
   ASSERT_TRUE(platform::CreatePipe(read_, write_));
   bool started = false;
-  std::thread starter([&] { started = platform::CreateBatchProcess("t.bat", write_.Get(), info_); });
+  std::thread starter([&] { started = platform::CreateBatchProcess("t.bat", write_, info_); });
   starter.join();
   ASSERT_TRUE(started);
   EXPECT_EQ(platform::WaitResult::kObject0, info_.Wait(5000));
 
   platform::Process kept;
-  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_.Get(), kept));
+  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write_, kept));
   EXPECT_EQ(platform::WaitResult::kTimeout, kept.Wait(300));
   kept.Terminate();
 }
@@ -187,11 +189,13 @@ TEST_F(ProcessTest, AChildEndsWithTheThreadThatStartedIt) {
 TEST_F(ProcessTest, FailuresReportAnErrorCode) {
   platform::Process info;
   errno = 0;
-  EXPECT_FALSE(platform::CreateBatchProcess("missing.bat", 1, info));
+  platform::PipeEnd read, write;
+  ASSERT_TRUE(platform::CreatePipe(read, write));
+  EXPECT_FALSE(platform::CreateBatchProcess("missing.bat", write, info));
   EXPECT_EQ(ENOENT, errno);
   EXPECT_FALSE(info.IsValid());
   WriteFile("t.bat", "@true\r\n");
-  EXPECT_FALSE(platform::CreateBatchProcess("t.bat", -1, info));
+  EXPECT_FALSE(platform::CreateBatchProcess("t.bat", platform::PipeEnd(), info));
   EXPECT_EQ(EBADF, errno);
   EXPECT_FALSE(info.Terminate());
   std::string out;
@@ -203,15 +207,15 @@ TEST_F(ProcessTest, PipeEndsAreCloseOnExecAndMarkedClosed) {
   ASSERT_TRUE(platform::CreatePipe(read_, write_));
   // A second child must not hold the first pipe's write end: after the first
   // child ends and our write end closes, the read end sees the end of data.
-  platform::ScopedFd read2, write2;
+  platform::PipeEnd read2, write2;
   ASSERT_TRUE(platform::CreatePipe(read2, write2));
   WriteFile("t.bat", "@sleep 30\r\n@exit\r\n");
   platform::Process other;
-  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write2.Get(), other));
+  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write2, other));
   write_.Reset();
   EXPECT_FALSE(write_.IsValid());
   char byte;
-  EXPECT_EQ(0, ::read(read_.Get(), &byte, 1));
+  EXPECT_EQ(0, ::read(platform::NativeHandleAccess::Fd(read_), &byte, 1));
   other.Terminate();
 }
 

@@ -11,12 +11,19 @@ namespace {
 TEST(QuitSignalTest, EachTerminationSignalIsNotedAndTakenOnce) {
   ASSERT_TRUE(platform::CatchQuitSignals());
   ASSERT_TRUE(platform::CatchQuitSignals());
-  EXPECT_EQ(0, platform::TakeQuitSignal());
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(sig);
-    std::raise(sig);
-    EXPECT_EQ(sig, platform::TakeQuitSignal());
-    EXPECT_EQ(0, platform::TakeQuitSignal());
+  EXPECT_EQ(platform::QuitRequest::kNone, platform::TakeQuitSignal());
+  struct Case {
+    int sig;
+    platform::QuitRequest::Kind request;
+  };
+  const Case cases[] = {{SIGTERM, platform::QuitRequest::kTerminate},
+                        {SIGINT, platform::QuitRequest::kInterrupt},
+                        {SIGHUP, platform::QuitRequest::kHangUp}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    std::raise(c.sig);
+    EXPECT_EQ(c.request, platform::TakeQuitSignal());
+    EXPECT_EQ(platform::QuitRequest::kNone, platform::TakeQuitSignal());
   }
 }
 

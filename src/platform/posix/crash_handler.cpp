@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/launch.h"
+#include "platform/posix/native_handle.h"
 #include "platform/system_info.h"
 
 namespace platform {
@@ -311,8 +312,8 @@ std::string Hex(uintptr_t value) {
 // unusual characters is only ever an argument.
 std::string RunAddr2Line(const std::string& modulePath, const std::vector<std::string>& addresses) {
   if (::access(kAddr2Line, X_OK) != 0) return std::string();
-  ScopedFd readEnd;
-  ScopedFd writeEnd;
+  PipeEnd readEnd;
+  PipeEnd writeEnd;
   if (!CreatePipe(readEnd, writeEnd)) return std::string();
 
   const std::vector<std::string> env = {"LC_ALL=C"};
@@ -320,8 +321,8 @@ std::string RunAddr2Line(const std::string& modulePath, const std::vector<std::s
   options.vecArgv = {kAddr2Line, "-f", "-C", "-e", modulePath};
   options.vecArgv.insert(options.vecArgv.end(), addresses.begin(), addresses.end());
   options.pEnvironment = &env;
-  options.nStdoutFd = writeEnd.Get();
-  options.nStderrFd = LaunchOptions::kNullDevice;
+  options.stdOut = ChildStream::To(writeEnd);
+  options.stdErr = ChildStream::NullDevice();
   Process child = LaunchProcess(options);
   writeEnd.Reset();
   if (!child.IsValid()) return std::string();
@@ -335,7 +336,7 @@ std::string RunAddr2Line(const std::string& modulePath, const std::vector<std::s
       timedOut = true;
       break;
     }
-    struct pollfd p = {readEnd.Get(), POLLIN, 0};
+    struct pollfd p = {NativeHandleAccess::Fd(readEnd), POLLIN, 0};
     int ready = ::poll(&p, 1, left);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) {
@@ -343,7 +344,7 @@ std::string RunAddr2Line(const std::string& modulePath, const std::vector<std::s
       break;
     }
     char buffer[4096];
-    ssize_t n = ::read(readEnd.Get(), buffer, sizeof buffer);
+    ssize_t n = ::read(NativeHandleAccess::Fd(readEnd), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     output.append(buffer, static_cast<size_t>(n));

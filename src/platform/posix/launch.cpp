@@ -11,19 +11,45 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/process_guard.h"
+#include "platform/posix/native_handle.h"
+#include "platform/posix/process_group_watch.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
 
+// A standard handle as a descriptor: -1 for the tool's own, kNullDevice for
+// /dev/null.
+constexpr int kNullDevice = -2;
+
+int DescriptorOf(const ChildStream& stream) {
+  switch (stream.eKind) {
+    case ChildStream::Kind::kNullDevice: return kNullDevice;
+    case ChildStream::Kind::kPipe: return stream.pEnd ? NativeHandleAccess::Fd(*stream.pEnd) : -1;
+    case ChildStream::Kind::kTool: break;
+  }
+  return -1;
+}
+
 // Points a standard handle at a descriptor, at /dev/null, or leaves it.
 void AddStandardHandle(posix_spawn_file_actions_t& actions, int fd, int target, int nullMode) {
-  if (fd == LaunchOptions::kNullDevice)
+  if (fd == kNullDevice)
     posix_spawn_file_actions_addopen(&actions, target, "/dev/null", nullMode, 0);
   else if (fd >= 0)
     posix_spawn_file_actions_adddup2(&actions, fd, target);
+}
+
+// The launch with every handle as a descriptor, prepared before a fork.
+struct Descriptors {
+  int standard[3];
+  std::vector<int> passed;
+};
+
+Descriptors DescriptorsOf(const LaunchOptions& options) {
+  Descriptors fds = {{DescriptorOf(options.stdIn), DescriptorOf(options.stdOut), DescriptorOf(options.stdErr)}, {}};
+  for (const PipeEnd* end : options.vecPassEnds) fds.passed.push_back(end ? NativeHandleAccess::Fd(*end) : -1);
+  return fds;
 }
 
 short SpawnFlags(const LaunchOptions& options) {
@@ -47,8 +73,8 @@ void SetDefaultSignals(posix_spawnattr_t& attr) {
 
 // Only calls that are safe between fork and exec in a process with threads
 // run in the child (no allocation, no locks).
-[[noreturn]] void ExecChild(const LaunchOptions& options, pid_t parent, char** argv, char** env,
-                            int errorFd) {
+[[noreturn]] void ExecChild(const LaunchOptions& options, const Descriptors& fds, pid_t parent,
+                            char** argv, char** env, int errorFd) {
   // The parent-death signal first, then the check that the parent has not
   // already gone in between (the signal would never come).
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0 || ::getppid() != parent) ::_exit(127);
@@ -66,18 +92,17 @@ void SetDefaultSignals(posix_spawnattr_t& attr) {
     sigemptyset(&mask);
     ::sigprocmask(SIG_SETMASK, &mask, nullptr);
   }
-  const int standard[3] = {options.nStdinFd, options.nStdoutFd, options.nStderrFd};
   for (int target = 0; target < 3; ++target) {
-    int fd = standard[target];
-    if (fd == LaunchOptions::kNullDevice) fd = ::open("/dev/null", target == 0 ? O_RDONLY : O_WRONLY);
+    int fd = fds.standard[target];
+    if (fd == kNullDevice) fd = ::open("/dev/null", target == 0 ? O_RDONLY : O_WRONLY);
     if (fd >= 0 && fd != target && ::dup2(fd, target) < 0) break;
   }
-  for (size_t i = 0; i < options.vecPassFds.size(); ++i) {
+  for (size_t i = 0; i < fds.passed.size(); ++i) {
     const int target = 3 + static_cast<int>(i);
-    if (options.vecPassFds[i] == target)
+    if (fds.passed[i] == target)
       ::fcntl(target, F_SETFD, 0);
     else
-      ::dup2(options.vecPassFds[i], target);
+      ::dup2(fds.passed[i], target);
   }
   if (options.bSearchPath)
     ::execvpe(argv[0], argv, env);
@@ -92,12 +117,13 @@ void SetDefaultSignals(posix_spawnattr_t& attr) {
 // fork and exec, for a child that needs a parent-death signal (posix_spawn
 // cannot set one). The parent learns an exec failure through a pipe that the
 // successful exec closes.
-pid_t ForkEndingWithTool(const LaunchOptions& options, char** argv, char** env) {
+pid_t ForkEndingWithTool(const LaunchOptions& options, const Descriptors& fds, char** argv,
+                         char** env) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return -1;
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid == 0) ExecChild(options, parent, argv, env, report[1]);
+  if (pid == 0) ExecChild(options, fds, parent, argv, env, report[1]);
   const int forkError = errno;
   ::close(report[1]);
   if (pid < 0) {
@@ -121,6 +147,15 @@ pid_t ForkEndingWithTool(const LaunchOptions& options, char** argv, char** env) 
   return pid;
 }
 
+// Clears the handle (and takes the group back from the watcher).
+void Forget(Process::Impl& impl) {
+  // Once the leader is reaped its number may name another group.
+  if (impl.bGuarded) ReleaseProcessGroup(impl.nPid);
+  impl.nPid = -1;
+  impl.bKilled = false;
+  impl.bGuarded = false;
+}
+
 std::vector<char*> PointersOf(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (std::string& text : texts) pointers.push_back(&text[0]);
@@ -130,70 +165,63 @@ std::vector<char*> PointersOf(std::vector<std::string>& texts) {
 
 }  // namespace
 
-// ---- ScopedFd ------------------------------------------------------------------
+// ---- PipeEnd -------------------------------------------------------------------
 
-ScopedFd& ScopedFd::operator=(ScopedFd&& other) noexcept {
-  if (this != &other) Reset(other.Release());
+PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
+  if (this != &other) NativeHandleAccess::Adopt(*this, NativeHandleAccess::Release(other));
   return *this;
 }
 
-int ScopedFd::Release() {
-  const int fd = m_fd;
-  m_fd = -1;
-  return fd;
+void PipeEnd::Reset() {
+  if (m_nNative != kNone) ::close(static_cast<int>(m_nNative));
+  m_nNative = kNone;
 }
 
-void ScopedFd::Reset(int fd) {
-  if (m_fd >= 0) ::close(m_fd);
-  m_fd = fd;
-}
-
-bool CreatePipe(ScopedFd& readEnd, ScopedFd& writeEnd) {
+bool CreatePipe(PipeEnd& readEnd, PipeEnd& writeEnd) {
   readEnd.Reset();
   writeEnd.Reset();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  readEnd.Reset(fds[0]);
-  writeEnd.Reset(fds[1]);
+  NativeHandleAccess::Adopt(readEnd, fds[0]);
+  NativeHandleAccess::Adopt(writeEnd, fds[1]);
   return true;
 }
 
 // ---- Process -------------------------------------------------------------------
 
-Process::Process(Process&& other) noexcept
-    : m_nPid(other.m_nPid), m_bKilled(other.m_bKilled), m_bGuarded(other.m_bGuarded) {
-  other.m_nPid = -1;
-  other.m_bKilled = false;
-  other.m_bGuarded = false;
-}
+Process::Process() : m_pImpl(new Impl) {}
+
+Process::~Process() { Close(); }
+
+Process::Process(Process&& other) noexcept : m_pImpl(std::move(other.m_pImpl)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
   if (this != &other) {
     Close();
-    m_nPid = other.m_nPid;
-    m_bKilled = other.m_bKilled;
-    m_bGuarded = other.m_bGuarded;
-    other.m_nPid = -1;
-    other.m_bKilled = false;
-    other.m_bGuarded = false;
+    m_pImpl = std::move(other.m_pImpl);
   }
   return *this;
 }
 
+bool Process::IsValid() const { return m_pImpl && m_pImpl->nPid >= 0; }
+
+uint32_t Process::Id() const { return IsValid() ? static_cast<uint32_t>(m_pImpl->nPid) : 0; }
+
 uint32_t Process::Wait(uint32_t timeoutMs) const {
-  if (m_nPid < 0) {
+  if (!IsValid()) {
     errno = EBADF;
     return WaitResult::kFailed;
   }
+  const int nPid = m_pImpl->nPid;
   const uint32_t start = GetTickCount();
   for (;;) {
     siginfo_t si;
     std::memset(&si, 0, sizeof si);
-    if (::waitid(P_PID, static_cast<id_t>(m_nPid), &si, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    if (::waitid(P_PID, static_cast<id_t>(nPid), &si, WEXITED | WNOHANG | WNOWAIT) != 0) {
       if (errno == EINTR) continue;
       return WaitResult::kFailed;
     }
-    if (si.si_pid == m_nPid) return WaitResult::kObject0;
+    if (si.si_pid == nPid) return WaitResult::kObject0;
     if (timeoutMs == 0) return WaitResult::kTimeout;
     if (timeoutMs != WaitResult::kInfinite && GetTickCount() - start >= timeoutMs) return WaitResult::kTimeout;
     Sleep(1);
@@ -201,57 +229,44 @@ uint32_t Process::Wait(uint32_t timeoutMs) const {
 }
 
 bool Process::Terminate() {
-  if (m_nPid < 0) {
+  if (!IsValid()) {
     errno = EBADF;
     return false;
   }
+  const int nPid = m_pImpl->nPid;
   // The handle keeps the ended child unreaped, so its group id is still ours.
-  if (::kill(-m_nPid, SIGKILL) != 0 && ::kill(m_nPid, SIGKILL) != 0) return false;
-  m_bKilled = true;
+  if (::kill(-nPid, SIGKILL) != 0 && ::kill(nPid, SIGKILL) != 0) return false;
+  m_pImpl->bKilled = true;
   return true;
 }
 
 int Process::WaitForExit() {
-  if (m_nPid < 0) return -1;
+  if (!IsValid()) return -1;
   int status = 0;
-  while (::waitpid(m_nPid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(m_pImpl->nPid, &status, 0) < 0 && errno == EINTR) {
   }
-  Forget();
+  Forget(*m_pImpl);
   return status;
 }
 
 bool Process::TryReap(int& status) {
-  if (m_nPid < 0) return false;
+  if (!IsValid()) return false;
   pid_t done;
-  while ((done = ::waitpid(m_nPid, &status, WNOHANG)) < 0 && errno == EINTR) {
+  while ((done = ::waitpid(m_pImpl->nPid, &status, WNOHANG)) < 0 && errno == EINTR) {
   }
-  if (done != m_nPid) return false;
-  Forget();
+  if (done != m_pImpl->nPid) return false;
+  Forget(*m_pImpl);
   return true;
 }
 
 void Process::Close() {
-  if (m_nPid < 0) return;
+  if (!IsValid()) return;
   int status = 0;
-  if (m_bKilled)
+  if (m_pImpl->bKilled)
     WaitForExit();
   else
     TryReap(status);
-  Forget();
-}
-
-int Process::Release() {
-  const int pid = m_nPid;
-  Forget();
-  return pid;
-}
-
-void Process::Forget() {
-  // Once the leader is reaped its number may name another group.
-  if (m_bGuarded) ReleaseProcessGroup(m_nPid);
-  m_nPid = -1;
-  m_bKilled = false;
-  m_bGuarded = false;
+  Forget(*m_pImpl);
 }
 
 // ---- LaunchProcess ---------------------------------------------------------------
@@ -261,6 +276,7 @@ Process LaunchProcess(const LaunchOptions& options) {
     errno = EINVAL;
     return Process();
   }
+  const Descriptors fds = DescriptorsOf(options);
   std::vector<std::string> args = options.vecArgv;
   std::vector<char*> argv = PointersOf(args);
   std::vector<std::string> env;
@@ -274,11 +290,11 @@ Process LaunchProcess(const LaunchOptions& options) {
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
-  AddStandardHandle(actions, options.nStdinFd, STDIN_FILENO, O_RDONLY);
-  AddStandardHandle(actions, options.nStdoutFd, STDOUT_FILENO, O_WRONLY);
-  AddStandardHandle(actions, options.nStderrFd, STDERR_FILENO, O_WRONLY);
-  for (size_t i = 0; i < options.vecPassFds.size(); ++i)
-    posix_spawn_file_actions_adddup2(&actions, options.vecPassFds[i], 3 + static_cast<int>(i));
+  AddStandardHandle(actions, fds.standard[0], STDIN_FILENO, O_RDONLY);
+  AddStandardHandle(actions, fds.standard[1], STDOUT_FILENO, O_WRONLY);
+  AddStandardHandle(actions, fds.standard[2], STDERR_FILENO, O_WRONLY);
+  for (size_t i = 0; i < fds.passed.size(); ++i)
+    posix_spawn_file_actions_adddup2(&actions, fds.passed[i], 3 + static_cast<int>(i));
   posix_spawnattr_setflags(&attr, SpawnFlags(options));
   if (options.bNewProcessGroup) posix_spawnattr_setpgroup(&attr, 0);
   if (options.bDefaultSignals) SetDefaultSignals(attr);
@@ -287,10 +303,12 @@ Process LaunchProcess(const LaunchOptions& options) {
   if (options.bEndWithTool) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    Process child(ForkEndingWithTool(options, argv.data(), childEnv));
+    Process child;
+    Process::Impl& impl = NativeHandleAccess::Of(child);
+    impl.nPid = ForkEndingWithTool(options, fds, argv.data(), childEnv);
     if (child.IsValid() && options.bNewProcessGroup && !options.bNewSession) {
-      GuardProcessGroup(child.m_nPid);
-      child.m_bGuarded = true;
+      GuardProcessGroup(impl.nPid);
+      impl.bGuarded = true;
     }
     return child;
   }
@@ -305,7 +323,9 @@ Process LaunchProcess(const LaunchOptions& options) {
     errno = rc;
     return Process();
   }
-  return Process(pid);
+  Process child;
+  NativeHandleAccess::Of(child).nPid = pid;
+  return child;
 }
 
 }  // namespace platform

@@ -15,6 +15,8 @@
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/posix/batch_script.h"
+#include "platform/posix/native_handle.h"
 #include "platform/thread.h"
 
 extern char** environ;
@@ -100,12 +102,13 @@ std::vector<std::string> ChildEnvironment() {
 // The script as a file the shell reads, as cmd reads a batch file, rather
 // than one argument, which the system bounds (128 KB). The file lives in
 // memory only and goes with its last descriptor.
-bool WriteScriptFile(const std::string& script, ScopedFd& file) {
-  file.Reset(::memfd_create("KORUNchk-script", MFD_CLOEXEC));
+bool WriteScriptFile(const std::string& script, PipeEnd& file) {
+  NativeHandleAccess::Adopt(file, ::memfd_create("KORUNchk-script", MFD_CLOEXEC));
   if (!file.IsValid()) return false;
+  const int fd = NativeHandleAccess::Fd(file);
   size_t written = 0;
   while (written < script.size()) {
-    const ssize_t n = ::write(file.Get(), script.data() + written, script.size() - written);
+    const ssize_t n = ::write(fd, script.data() + written, script.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     written += static_cast<size_t>(n);
@@ -151,25 +154,25 @@ std::string TranslateBatchScript(const std::string& batchHost, const std::string
   return script;
 }
 
-bool CreateBatchProcess(const char* batchFileGbk, int outFd, Process& process) {
+bool CreateBatchProcess(const char* batchFileGbk, const PipeEnd& outEnd, Process& process) {
   std::string batch;
   if (!ReadFileBytes(batchFileGbk, batch)) return false;
-  if (outFd < 0) {
+  if (!outEnd.IsValid()) {
     errno = EBADF;
     return false;
   }
-  ScopedFd script;
+  PipeEnd script;
   if (!WriteScriptFile(kScriptPrologue + TranslateBatchScript(GbkToUtf8(batch), HostCurrentDirectory()),
                        script))
     return false;
   const std::vector<std::string> env = ChildEnvironment();
   LaunchOptions options;
   options.vecArgv = {"/bin/sh", "-c", kReadScript, ToHostPath(batchFileGbk)};
-  options.vecPassFds = {script.Get()};
+  options.vecPassEnds = {&script};
   options.pEnvironment = &env;
-  options.nStdinFd = LaunchOptions::kNullDevice;
-  options.nStdoutFd = outFd;
-  options.nStderrFd = outFd;
+  options.stdIn = ChildStream::NullDevice();
+  options.stdOut = ChildStream::To(outEnd);
+  options.stdErr = ChildStream::To(outEnd);
   options.bNewProcessGroup = true;
   // Signals the tool may ignore or handle must reach the commands as usual.
   options.bDefaultSignals = true;
@@ -186,8 +189,8 @@ bool CreateBatchProcess(const char* batchFileGbk, int outFd, Process& process) {
 struct PipeCollector::State {
   size_t keepBytes;
   int readEnd = -1;
-  ScopedFd wakeRead;
-  ScopedFd wakeWrite;
+  PipeEnd wakeRead;
+  PipeEnd wakeWrite;
   Thread worker;  // the layer's own threads, prepared for faults like any other
   std::mutex mutex;
   std::string raw;  // host charset, at most keepBytes
@@ -200,7 +203,7 @@ struct PipeCollector::State {
   void Drain() {
     std::vector<char> buffer(kReadChunk);
     for (;;) {
-      pollfd fds[2] = {{readEnd, POLLIN, 0}, {wakeRead.Get(), POLLIN, 0}};
+      pollfd fds[2] = {{readEnd, POLLIN, 0}, {NativeHandleAccess::Fd(wakeRead), POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0) {
         if (errno == EINTR) continue;
         return;
@@ -223,7 +226,7 @@ struct PipeCollector::State {
   void Finish(bool keepFinal) {
     if (worker.IsStarted()) {
       char byte = 1;
-      while (::write(wakeWrite.Get(), &byte, 1) < 0 && errno == EINTR) {
+      while (::write(NativeHandleAccess::Fd(wakeWrite), &byte, 1) < 0 && errno == EINTR) {
       }
       worker.Join();
     }
@@ -256,10 +259,11 @@ PipeCollector::PipeCollector(size_t keepBytes) : m_pState(new State) {
 
 PipeCollector::~PipeCollector() { Stop(); }
 
-bool PipeCollector::Start(int readEnd) {
+bool PipeCollector::Start(const PipeEnd& readEndHandle) {
   Stop();
   State& s = *m_pState;
   s.raw.clear();
+  const int readEnd = NativeHandleAccess::Fd(readEndHandle);
   if (readEnd < 0) {
     errno = EBADF;
     return false;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/launch.h"
+#include "platform/posix/native_handle.h"
+#include "platform/posix/process_group_watch.h"
 #include "platform/process_reaper.h"
 
 extern char** environ;
@@ -36,7 +38,7 @@ const char kWatcherScript[] =
 
 struct Watcher {
   std::mutex mutex;
-  ScopedFd toWatcher;  // the tool's end; its close is the watcher's signal
+  PipeEnd toWatcher;  // the tool's end; its close is the watcher's signal
   Process process;
 };
 
@@ -54,7 +56,7 @@ void Tell(char op, int nGroup) {
   char line[32];
   const int n = std::snprintf(line, sizeof line, "%c%d\n", op, nGroup);
   // A watcher that has gone must not end the tool through SIGPIPE.
-  while (::send(watcher.toWatcher.Get(), line, static_cast<size_t>(n), MSG_NOSIGNAL) < 0 &&
+  while (::send(NativeHandleAccess::Fd(watcher.toWatcher), line, static_cast<size_t>(n), MSG_NOSIGNAL) < 0 &&
          errno == EINTR) {
   }
 }
@@ -67,17 +69,19 @@ bool StartProcessGuard() {
   if (watcher.toWatcher.IsValid()) return true;
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
-  ScopedFd ours(ends[0]);
-  ScopedFd theirs(ends[1]);
+  PipeEnd ours;
+  PipeEnd theirs;
+  NativeHandleAccess::Adopt(ours, ends[0]);
+  NativeHandleAccess::Adopt(theirs, ends[1]);
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
   env.emplace_back(kDetachedEnvironment);
   LaunchOptions options;
   options.vecArgv = {"/bin/sh", "-c", kWatcherScript, "KORUNchk-watcher"};
   options.pEnvironment = &env;
-  options.nStdinFd = theirs.Get();
-  options.nStdoutFd = LaunchOptions::kNullDevice;
-  options.nStderrFd = LaunchOptions::kNullDevice;
+  options.stdIn = ChildStream::To(theirs);
+  options.stdOut = ChildStream::NullDevice();
+  options.stdErr = ChildStream::NullDevice();
   options.bNewProcessGroup = true;
   options.bDefaultSignals = true;
   Process process = LaunchProcess(options);

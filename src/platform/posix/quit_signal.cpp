@@ -18,6 +18,15 @@ const int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void OnQuitSignal(int nSignal) { g_nQuitSignal.store(nSignal); }
 
+QuitRequest::Kind RequestOf(int nSignal) {
+  switch (nSignal) {
+    case SIGINT: return QuitRequest::kInterrupt;
+    case SIGTERM: return QuitRequest::kTerminate;
+    case SIGHUP: return QuitRequest::kHangUp;
+    default: return QuitRequest::kNone;
+  }
+}
+
 }  // namespace
 
 bool CatchQuitSignals() {
@@ -36,6 +45,6 @@ bool CatchQuitSignals() {
   return true;
 }
 
-int TakeQuitSignal() { return g_nQuitSignal.exchange(0); }
+QuitRequest::Kind TakeQuitSignal() { return RequestOf(g_nQuitSignal.exchange(0)); }
 
 }  // namespace platform

@@ -6,7 +6,7 @@ namespace platform {
 // null/.
 bool HasService(Service service) {
   switch (service) {
-    case Service::kProcesses: return false;
+    case Service::kProcesses: return true;
     case Service::kSockets: return false;
     case Service::kDownloads: return false;
     case Service::kFaultHandler: return true;

@@ -49,6 +49,9 @@ TEST(ConfigChecksTest, PlainFileNameRule) {
       {"%PATH%", false},          {"a^b", false},             {"(a)", false},
       {"a:b", false},             {"~x", false},              {"a,b", false},
       {"a=b", false},             {"a!b", false},
+      // Windows paths: a drive, a folder, a share.
+      {"C:", false},              {"C:x.txt", false},         {"c:\\x.txt", false},
+      {"\\x.txt", false},        {"\\\\host\\s", false},  {"x\\..\\y", false},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -6,7 +6,9 @@
 
 namespace {
 
-const char* const kLossMarkerEn = "% loss),";
+// Windows prints "(0% loss)," and Wine's own ping "(0% loss)" without the
+// comma.
+const char* const kLossMarkerEn = "% loss)";
 const char* const kLossMarkerCn = "% 丢失)";
 const char* const kAverageMarkerEn = "Average =";
 const char* const kAverageMarkerCn = "平均 =";

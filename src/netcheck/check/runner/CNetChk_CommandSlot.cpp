@@ -22,7 +22,7 @@ void CNetChk_CommandSlot::OpenPipe() {
         platform::GetLastError());
     return;
   }
-  if (!m_PipeOutput.Start(m_PipeRead.Get()))
+  if (!m_PipeOutput.Start(m_PipeRead))
     Log(WL_ERROR, M_Logic, "%s 无法读取管道 索引：%d 错误码 %d", szFunction, m_nIndex,
         platform::GetLastError());
 }
@@ -35,7 +35,7 @@ void CNetChk_CommandSlot::ClosePipe() {
 }
 
 bool CNetChk_CommandSlot::Launch(const std::string& strBatchFile) {
-  return platform::CreateBatchProcess(strBatchFile.c_str(), m_PipeWrite.Get(), m_Process);
+  return platform::CreateBatchProcess(strBatchFile.c_str(), m_PipeWrite, m_Process);
 }
 
 bool CNetChk_CommandSlot::HasEnded() const {

@@ -47,8 +47,8 @@ class CNetChk_CommandSlot {
  private:
   int m_nIndex;
   // Declared so that the worker stops before the ends it reads are closed.
-  platform::ScopedFd m_PipeRead;
-  platform::ScopedFd m_PipeWrite;
+  platform::PipeEnd m_PipeRead;
+  platform::PipeEnd m_PipeWrite;
   platform::PipeCollector m_PipeOutput;
   platform::Process m_Process;
 };

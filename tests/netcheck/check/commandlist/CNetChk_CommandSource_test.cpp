@@ -3,13 +3,10 @@
 // old table.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <string>
 
-#include "support/ConfigFixture.h"
-#include "support/FileSizeLimit.h"
+#include "support/CommandSourceFixture.h"
 #include "support/LoopbackHttpServer.h"
 #include "netcheck/check/commandlist/CNetChk_CommandDownload.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
@@ -19,43 +16,9 @@ namespace {
 
 using Mode = LoopbackHttpServer::Mode;
 
-std::string CommandList(const std::string& useOld, const std::string& tips) {
-  return "<?xml version=\"1.0\"?>\n<NetCheck><Config><UseOld>" + useOld +
-         "</UseOld><ShowAdvice>1</ShowAdvice></Config><Commands>\n"
-         "<C type=\"4\" value=\"ping -c 4 #IP#\" tips=\"" + tips + "\"/>\n"
-         "<C type=\"1\" value=\"ip route\" tips=\"路由\"/>\n"
-         "</Commands></NetCheck>\n";
-}
-
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-class DownloadTest : public ConfigFixture {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.Start());
-    mgr_.SetFetchTimeout(1);
-  }
-  void TearDown() override {
-    server_.Stop();
-  }
-  std::string Element(const std::string& name, const std::string& path) {
-    return "<" + name + ">" + server_.Url(path) + "</" + name + ">\n";
-  }
-  std::string FirstTips() {
-    const auto& groups = mgr_.GetParallelGroups();
-    return groups.count(4) ? groups.at(4).at(0).m_strDescription : "";
-  }
-  void WriteOldTable() {
-    WriteClientFile("data/config/sys/NetChkOption.csv",
-                    platform::Utf8ToGbk(u8"机房网段,目标文件,命令类型,命令内容,命令描述\n"
-                                        u8"1.2.3,旧表.txt,0,ping -c 4 1.2.3.1,旧表命令\n"));
-  }
-
-  LoopbackHttpServer server_;
-  CNetChk_CommandMgr mgr_{Context()};
-};
 
 // ---- FetchData ------------------------------------------------------------------
 
@@ -303,51 +266,6 @@ TEST_F(DownloadTest, WithoutAKeyTheNewConfigurationIsNotTried) {
   EXPECT_EQ(0, server_.Hits("/good"));
   EXPECT_TRUE(LogHas("CommandListKey"));
   EXPECT_EQ("旧表.txt", mgr_.GetTargetFileName());
-}
-
-TEST_F(DownloadTest, AnUnwritableCacheKeepsTheDownloadedList) {
-  server_.Route("/good", Mode::kReply, 200, Seal(CommandList("0", "好")));
-  WriteUpdateUrls(Element("net_check", "/good"));
-  // A folder where the cache file should be cannot be opened for writing,
-  // whoever runs the test.
-  ASSERT_EQ(0, mkdir((client_ + "net_check.xml").c_str(), 0755));
-  ASSERT_TRUE(mgr_.initNewCommandMgr());
-  EXPECT_EQ("好", FirstTips());
-  EXPECT_TRUE(LogHas("CNetChk_CommandMgr::writeEncryptXml " + client_ + "net_check.xml写入失败，错误码 21"));
-
-  // Read back, the same folder is a cache that cannot be opened.
-  server_.Route("/good", Mode::kReply, 404, "<html>gone</html>");
-  CNetChk_CommandMgr later(Context());
-  later.SetFetchTimeout(1);
-  EXPECT_FALSE(later.initNewCommandMgr());
-  EXPECT_TRUE(LogHas("CNetChk_CommandMgr::loadEncryptXml " + client_ + "net_check.xml打开失败"));
-}
-
-// A cache write that fails half-way (the disk fills up, the tool is killed)
-// must leave the last good cache for the next start without a connection.
-TEST_F(DownloadTest, ACacheWriteThatFailsHalfWayLeavesTheOldCacheWhole) {
-  // A comment makes the downloaded list longer than the disk has room for.
-  const std::string longList = CommandList("0", "新") + "<!--" + std::string(200000, 'c') + "-->\n";
-  server_.Route("/long", Mode::kReply, 200, Seal(longList));
-  WriteUpdateUrls(Element("net_check", "/long"));
-  const std::string cache = Seal(CommandList("0", "缓存"));
-  WriteClientFile("net_check.xml", cache);
-  {
-    FileSizeLimit disk(64 * 1024);
-    ASSERT_TRUE(mgr_.initNewCommandMgr());
-  }
-  EXPECT_EQ("新", FirstTips());
-  EXPECT_EQ(cache, ReadClientFile("net_check.xml"));
-  EXPECT_FALSE(ClientFileExists("net_check.xml.tmp"));
-  EXPECT_TRUE(LogHas("CNetChk_CommandMgr::writeEncryptXml " + client_ +
-                     "net_check.xml写入失败，错误码 27，原有的缓存保持不变"));
-
-  // Offline, the next start runs the old cache's list.
-  server_.Route("/long", Mode::kReply, 404, "<html>gone</html>");
-  CNetChk_CommandMgr later(Context());
-  later.SetFetchTimeout(1);
-  ASSERT_TRUE(later.initNewCommandMgr());
-  EXPECT_EQ("缓存", later.GetParallelGroups().at(4).at(0).m_strDescription);
 }
 
 // The program asked to close while a slow server holds the download: the

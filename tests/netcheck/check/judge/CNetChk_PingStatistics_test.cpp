@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 struct Case {
@@ -63,6 +65,10 @@ const Case kCases[] = {
      "3 packets transmitted, 2 packets received, 33.3% packet loss\n"
      "round-trip min/avg/max/stddev = 10.043/20.586/30.129/0.043 ms\n",
      33, 21, "33.3", "20.586"},
+    {"WineWithoutCommaAfterTheLoss",
+     "\tPackets: Sent = 2, Received = 1, Lost = 1 (50% loss)\r\n"
+     "\tMinimum = 0ms, Maximum = 4ms, Average = 2ms\r\n",
+     50, 2, "50", "2"},
     {"WindowsMarkerKeepsHostFormsOut",
      "    Packets: Sent = 4, Received = 4, Lost = 0 (0% loss),\r\n"
      "rtt min/avg/max/mdev = 1.0/2.0/3.0/0.1 ms\n",
@@ -80,6 +86,17 @@ TEST(PingStatistics, ReadsLossAndAverage) {
       EXPECT_EQ(c.delayText, statistics.GetDelayText()) << c.name;
     }
   }
+}
+
+// Wine's own ping as it printed on loopback.
+TEST(PingStatistics, ReadsWinesPingOutput) {
+  CNetChk_PingStatistics statistics;
+  statistics.Parse(ReadTestFile(std::string(KORU_SOURCE_DIR) +
+                                "/tests/netcheck/check/judge/fixtures/ping_wine_loopback.txt"));
+  EXPECT_EQ(0, statistics.GetLoss());
+  EXPECT_EQ(2, statistics.GetDelay());
+  EXPECT_EQ("0", statistics.GetLossText());
+  EXPECT_EQ("2", statistics.GetDelayText());
 }
 
 }  // namespace

@@ -174,6 +174,41 @@ TEST(CommandPolicyTest, RefusesShellControlAndAnyOtherRedirect) {
   ExpectCases(ShippedPolicy(), cases, std::size(cases));
 }
 
+// On Windows cmd reads the batch line itself: its own characters chain,
+// pipe, redirect, escape, expand, group and quote there. Each is refused
+// wherever it stands, alone or in a word, as is a handle's redirection.
+TEST(CommandPolicyTest, RefusesWhatCmdReadsAsItsOwn) {
+  const CNetChk_CommandPolicy policy = PolicyOf("ping", "", "-n=1..10", "required", "1");
+  const Case cases[] = {
+      {"ping -n 2 127.0.0.1", true},
+      {"ping -n 2 127.0.0.1 > 一区.txt", true},
+      {"ping -n 2 127.0.0.1 >> 一区.txt", true},
+      {"ping -n 2 127.0.0.1 & calc", false},
+      {"ping -n 2 127.0.0.1&calc", false},
+      {"ping -n 2 127.0.0.1 && calc", false},
+      {"ping -n 2 127.0.0.1 || calc", false},
+      {"ping -n 2 127.0.0.1 | find x", false},
+      {"ping -n 2 127.0.0.1 < 一区.txt", false},
+      {"ping -n 2 127.0.0.1 ^& calc", false},
+      {"ping -n 2 127.0.0.1^", false},
+      {"ping -n 2 %COMPUTERNAME%", false},
+      {"ping -n 2 127.0.0.1%", false},
+      {"ping -n 2 !HOST!", false},
+      {"ping -n 2 127.0.0.1 ( calc )", false},
+      {"(ping -n 2 127.0.0.1)", false},
+      {"ping -n 2 127.0.0.1)", false},
+      {"ping -n 2 \"127.0.0.1\"", false},
+      {"ping -n 2 \"127.0.0.1 & calc\"", false},
+      {"ping -n 2 127.0.0.1 2> 一区.txt", false},
+      {"ping -n 2 127.0.0.1 2>&1", false},
+      {"ping -n 2 127.0.0.1 >& 一区.txt", false},
+      {"ping -n 2 127.0.0.1 > 一区.txt 2>&1", false},
+      {"ping -n 2 127.0.0.1 > 一区.txt & calc", false},
+      {"ping -n 2 127.0.0.1 > 一区.txt^& calc", false},
+  };
+  ExpectCases(policy, cases, std::size(cases));
+}
+
 // One ">" or ">>" to the target file ends a line; anything the shell would
 // read as another redirection is refused.
 TEST(CommandPolicyTest, WritesOrAppendsTheTargetFileOnly) {

@@ -2,6 +2,7 @@
 // old and new mode, the calls on the check view, target files, stopping and
 // the fatal paths.
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
