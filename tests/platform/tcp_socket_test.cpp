@@ -91,6 +91,7 @@ TEST_F(TcpSocketTest, RefusedConnectReportsTheSystemError) {
 // A server that sends part of an answer and then resets the connection: the
 // part arrives, then the reset is an error, not an orderly end.
 TEST_F(TcpSocketTest, ResetByThePeerIsAnError) {
+  if (!LoopbackServer::CanReset()) GTEST_SKIP() << "a server here cannot reset a connection";
   LoopbackServer server(
       [](platform::TcpSocket& connection, const std::string&) {
         LoopbackServer::SendAll(connection, "part");

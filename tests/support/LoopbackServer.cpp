@@ -104,3 +104,18 @@ unsigned short LoopbackServer::ClosedPort() {
   listener.Close();
   return uPort;
 }
+
+bool LoopbackServer::CanReset() {
+  static const bool bCanReset = [] {
+    LoopbackServer server([](platform::TcpSocket& connection, const std::string&) {
+      connection.CloseWithReset();
+    }, Read::kHeadersOnly);
+    platform::TcpSocket client;
+    if (!client.Create() || !client.Connect(Loopback(), server.Port())) return false;
+    const char request[] = "\n\nunread body";
+    client.Send(request, sizeof request - 1);
+    char c;
+    return client.Recv(&c, 1) < 0;
+  }();
+  return bCanReset;
+}

@@ -42,6 +42,11 @@ class LoopbackServer {
   // A port on which nothing listens.
   static unsigned short ClosedPort();
 
+  // Whether a server here can reset a connection (CloseWithReset with an
+  // unread body): Wine ends it with an orderly close instead, so tests of a
+  // reset skip there.
+  static bool CanReset();
+
  private:
   void Run();
   void Serve(platform::TcpSocket& connection);

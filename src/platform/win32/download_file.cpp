@@ -30,7 +30,8 @@ bool DownloadUrlToFile(const std::string& urlGbk, const char* gbkPath,
   if (result.eStage == HttpDownloadStage::kStopped) return fail("aborted");
   if (result.eStage != HttpDownloadStage::kDone)
     return fail(result.strError + " (" + std::to_string(result.nError) + ")");
-  if (result.nHttpStatus >= 400)
+  // No status line at all is no page either.
+  if (result.nHttpStatus < 100 || result.nHttpStatus >= 400)
     return fail("the server answered with status " + std::to_string(result.nHttpStatus));
 
   FILE* pFile = OpenFile(gbkPath, "wb");

@@ -51,10 +51,10 @@ class UploadMgrTest : public ::testing::Test {
     SetUpSettings(m_Seams.m_Config, m_pServer->Port());
   }
 
-  void RunUpload() {
+  void RunUpload(std::chrono::seconds wallLimit = 20s) {
     m_Mgr.Start();
     EXPECT_EQ(INetChkActivity::kUploading, m_Seams.m_Activity.m_eState);
-    DriveUntilIdle(m_Mgr, m_Seams.m_FPS, 20s);
+    DriveUntilIdle(m_Mgr, m_Seams.m_FPS, wallLimit);
     ASSERT_FALSE(m_Mgr.IsRunning());
     EXPECT_EQ(INetChkActivity::kIdle, m_Seams.m_Activity.m_eState);
   }
@@ -194,7 +194,7 @@ TEST_F(UploadMgrTest, ReplyOverManyChunksAndTenMegabytes) {
   for (const std::string& strReply : replies) {
     Answer(strReply);
     testing::internal::CaptureStdout();  // one console line per chunk
-    RunUpload();
+    RunUpload(120s);  // 20 000 log lines, slow on a console under Wine
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(strReply.size(), m_Seams.m_Config.m_strServerReply.size());
     EXPECT_EQ(nExpected++, m_Mgr.GetReturnValue());
@@ -217,6 +217,7 @@ TEST_F(UploadMgrTest, RefusedConnectionFails) {
 }
 
 TEST_F(UploadMgrTest, ConnectionResetDuringTheReplyFails) {
+  if (!LoopbackServer::CanReset()) GTEST_SKIP() << "a server here cannot reset a connection";
   // A reset instead of an orderly close: the reply is incomplete, so even the
   // {ret=7} already received does not count.
   m_pServer.reset(new LoopbackServer([](platform::TcpSocket& connection, const std::string&) {
