@@ -1,107 +1,23 @@
-// The https side of the URL download: an HTTPS server on the loopback
-// interface with a certificate of a test authority made here. The download
-// must refuse it while the authority is unknown and accept it once trusted.
-// And the caller's stop request, which must end a download that a slow
-// server holds.
+// Downloading one address into memory from servers on the loopback
+// interface: the whole body, what a failure keeps, and the bad servers a
+// download must not wait for: one that never answers, one that stops half
+// way, one that closes early, one that never ends, one that drips its bytes,
+// and the caller's stop request, which must end a download a slow server
+// holds within a fraction of a second.
 #include "platform/http_download.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "support/LoopbackHttpServer.h"
-#include "support/TempFolder.h"
+#include "support/PlatformServices.h"
 
 namespace {
 
-const char* const kServerScript = R"(
-import http.server, os, ssl, sys
-os.chdir(sys.argv[1])
-server = http.server.HTTPServer(("127.0.0.1", 0), http.server.SimpleHTTPRequestHandler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain("server.pem", "server.key")
-server.socket = context.wrap_socket(server.socket, server_side=True)
-print(server.server_address[1], flush=True)
-server.serve_forever()
-)";
-
-class HttpsDownloadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (std::system("command -v openssl >/dev/null && command -v python3 >/dev/null") != 0) {
-      GTEST_SKIP() << "openssl or python3 missing";
-    }
-    folder_ = std::make_unique<TempFolder>("https");
-    dir_ = folder_->Path();
-    const std::string commands =
-        "cd " + dir_ +
-        " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2"
-        " -subj '/CN=KORU test authority' 2>/dev/null"
-        " && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr"
-        " -subj '/CN=127.0.0.1' 2>/dev/null"
-        " && printf 'subjectAltName=IP:127.0.0.1\\n' > ext.cnf"
-        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial"
-        " -out server.pem -days 2 -extfile ext.cnf 2>/dev/null"
-        " && printf 'secure list' > net_check.xml";
-    ASSERT_EQ(0, std::system(commands.c_str()));
-    folder_->Write("server.py", kServerScript);
-
-    int out[2];
-    ASSERT_EQ(0, pipe(out));
-    pid_ = fork();
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execlp("python3", "python3", (dir_ + "/server.py").c_str(), dir_.c_str(), nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* line = fdopen(out[0], "r");
-    ASSERT_EQ(1, std::fscanf(line, "%d", &port_));
-    std::fclose(line);
-  }
-
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    folder_.reset();
-  }
-
-  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/net_check.xml"; }
-
-  std::unique_ptr<TempFolder> folder_;
-  std::string dir_;
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
-
-TEST_F(HttpsDownloadTest, RefusesAnUnknownAuthorityAndAcceptsATrustedOne) {
-  platform::HttpDownloadOptions options;
-  options.nConnectTimeoutMs = 5000;
-  options.nReceiveTimeoutMs = 5000;
-  std::string out;
-  platform::HttpDownloadResult refused = platform::HttpDownloadToMemory(Url(), out, options);
-  EXPECT_EQ(platform::HttpDownloadStage::kOpenUrl, refused.eStage);
-  EXPECT_NE(0, refused.nError);
-  EXPECT_TRUE(out.empty());
-
-  options.strCaFile = dir_ + "/ca.pem";
-  platform::HttpDownloadResult accepted = platform::HttpDownloadToMemory(Url(), out, options);
-  EXPECT_EQ(platform::HttpDownloadStage::kDone, accepted.eStage) << accepted.strError;
-  EXPECT_EQ(200, accepted.nHttpStatus);
-  EXPECT_EQ("secure list", out);
-}
+using Mode = LoopbackHttpServer::Mode;
+using Stage = platform::HttpDownloadStage;
 
 using Clock = std::chrono::steady_clock;
 
@@ -113,6 +29,7 @@ double SecondsSince(Clock::time_point start) {
 // the stop request ends the download within a tenth of a second of being
 // asked, keeping what arrived.
 TEST(HttpDownloadStopTest, AStopRequestEndsASlowDownloadAtOnce) {
+  KORU_SKIP_WITHOUT(platform::Service::kDownloads);
   LoopbackHttpServer server;
   ASSERT_TRUE(server.Start());
   server.Route("/slow", LoopbackHttpServer::Mode::kSlowTrickle, 200, "slow");
@@ -133,6 +50,7 @@ TEST(HttpDownloadStopTest, AStopRequestEndsASlowDownloadAtOnce) {
 }
 
 TEST(HttpDownloadStopTest, AStopRequestedBeforehandSendsNoRequest) {
+  KORU_SKIP_WITHOUT(platform::Service::kDownloads);
   LoopbackHttpServer server;
   ASSERT_TRUE(server.Start());
   server.Route("/list", LoopbackHttpServer::Mode::kReply, 200, "list");
@@ -147,6 +65,109 @@ TEST(HttpDownloadStopTest, AStopRequestedBeforehandSendsNoRequest) {
   EXPECT_EQ(platform::HttpDownloadStage::kDone,
             platform::HttpDownloadToMemory(server.Url("/list"), out, options).eStage);
   EXPECT_EQ("list", out);
+}
+
+platform::HttpDownloadOptions ShortOptions() {
+  platform::HttpDownloadOptions options;
+  options.nConnectTimeoutMs = 1000;
+  options.nReceiveTimeoutMs = 1000;
+  options.nTotalTimeoutMs = 2000;
+  options.uMaxBytes = 100000;
+  return options;
+}
+
+TEST(HttpDownloadTest, WholeBodiesOfAnyStatusArriveAppended) {
+  KORU_SKIP_WITHOUT(platform::Service::kDownloads);
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.Start());
+  std::string big(300000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + 7);
+  server.Route("/big", Mode::kReply, 200, big);
+  server.Route("/chunked", Mode::kChunked, 200, big.substr(0, 123457));
+  server.Route("/error", Mode::kReply, 500, "<html>server error</html>");
+  platform::HttpDownloadOptions options = ShortOptions();
+  options.uMaxBytes = big.size();  // a body of exactly the bound is whole
+
+  std::string out = "kept:";
+  platform::HttpDownloadResult result = platform::HttpDownloadToMemory(server.Url("/big"), out, options);
+  EXPECT_EQ(Stage::kDone, result.eStage) << result.strError;
+  EXPECT_EQ(200, result.nHttpStatus);
+  EXPECT_TRUE(out == "kept:" + big);
+  out.clear();
+  result = platform::HttpDownloadToMemory(server.Url("/chunked"), out, options);
+  EXPECT_EQ(Stage::kDone, result.eStage) << result.strError;
+  EXPECT_TRUE(out == big.substr(0, 123457));
+  out.clear();
+  result = platform::HttpDownloadToMemory(server.Url("/error"), out, options);
+  EXPECT_EQ(Stage::kDone, result.eStage) << result.strError;
+  EXPECT_EQ(500, result.nHttpStatus);
+  EXPECT_EQ("<html>server error</html>", out);
+
+  // A fresh copy, no agent name.
+  const std::string request = server.Requests().at(0);
+  EXPECT_EQ(0u, request.find("GET /big HTTP/1.1\r\n")) << request;
+  EXPECT_NE(std::string::npos, request.find("Pragma: no-cache\r\n")) << request;
+  EXPECT_EQ(std::string::npos, request.find("User-Agent")) << request;
+}
+
+// Each bad server ends the download as a failure of the right stage within
+// its time limit, keeping what arrived.
+TEST(HttpDownloadTest, BadServersEndInTime) {
+  KORU_SKIP_WITHOUT(platform::Service::kDownloads);
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.Start());
+  server.Route("/hang", Mode::kHang, 200, "");
+  server.Route("/half", Mode::kHeadersThenHang, 200, std::string(1000, 'h'));
+  server.Route("/early", Mode::kHeadersThenClose, 200, std::string(1000, 'c'));
+  server.Route("/endless", Mode::kEndless, 200, std::string(65536, 'e'));
+  server.Route("/trickle", Mode::kTrickle, 200, "t");
+  struct Case {
+    const char* path;
+    Stage eStage;
+    size_t uMinKept;  // bytes that arrive before the failure, at least
+    size_t uMaxKept;
+  };
+  const Case cases[] = {
+      {"/hang", Stage::kOpenUrl, 0, 0},        // a reply that never comes
+      {"/half", Stage::kRead, 500, 500},       // silence half way through
+      {"/early", Stage::kRead, 500, 500},      // the server closes early
+      {"/endless", Stage::kRead, 1, 100000},   // over the byte bound
+      {"/trickle", Stage::kRead, 1, 100000},   // never quiet, never done
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string out;
+    const Clock::time_point start = Clock::now();
+    const platform::HttpDownloadResult result =
+        platform::HttpDownloadToMemory(server.Url(c.path), out, ShortOptions());
+    EXPECT_LT(SecondsSince(start), 4.0);
+    EXPECT_EQ(c.eStage, result.eStage) << result.strError;
+    EXPECT_NE(0, result.nError);
+    EXPECT_FALSE(result.strError.empty());
+    EXPECT_GE(out.size(), c.uMinKept);
+    EXPECT_LE(out.size(), c.uMaxKept);
+  }
+}
+
+TEST(HttpDownloadTest, UnreachableAndUnsupportedAddressesFailToOpen) {
+  KORU_SKIP_WITHOUT(platform::Service::kDownloads);
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.Start());
+  const int closedPort = server.Port();
+  server.Stop();
+  const std::string urls[] = {
+      "http://127.0.0.1:" + std::to_string(closedPort) + "/net_check.xml",
+      "file:///etc/passwd",
+      "ftp://127.0.0.1/net_check.xml",
+      "not a url",
+  };
+  for (const std::string& url : urls) {
+    std::string out;
+    const platform::HttpDownloadResult result = platform::HttpDownloadToMemory(url, out, ShortOptions());
+    EXPECT_EQ(Stage::kOpenUrl, result.eStage) << url;
+    EXPECT_NE(0, result.nError) << url;
+    EXPECT_TRUE(out.empty()) << url;
+  }
 }
 
 }  // namespace

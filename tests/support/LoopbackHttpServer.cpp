@@ -1,26 +1,18 @@
 #include "support/LoopbackHttpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include "platform/socket.h"
 
 namespace {
 
 // False once the peer has gone.
-bool SendAll(int fd, const std::string& data) {
-  size_t sent = 0;
-  while (sent < data.size()) {
-    ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
+bool SendAll(platform::TcpSocket& connection, const std::string& data) {
+  return connection.Send(data.data(), static_cast<int>(data.size())) ==
+         static_cast<int>(data.size());
 }
 
 std::string StatusLine(int status) {
@@ -33,33 +25,32 @@ LoopbackHttpServer::LoopbackHttpServer() = default;
 LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
 
 bool LoopbackHttpServer::Start() {
-  m_nListenFd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (m_nListenFd < 0) return false;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  if (::bind(m_nListenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(m_nListenFd, 16) != 0 ||
-      ::getsockname(m_nListenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    ::close(m_nListenFd);
-    m_nListenFd = -1;
+  m_bStop = false;
+  m_pListener = std::make_unique<platform::TcpListener>();
+  if (!m_pListener->Listen(platform::inet_addr("127.0.0.1"), 0, 16)) {
+    m_pListener.reset();
     return false;
   }
-  m_nPort = ntohs(addr.sin_port);
+  m_nPort = m_pListener->Port();
   m_AcceptThread = std::thread([this] { AcceptLoop(); });
   return true;
 }
 
 void LoopbackHttpServer::Stop() {
-  if (m_nListenFd < 0) return;
+  if (!m_pListener) return;
+  // Cutting the listener and the connections off wakes every thread that
+  // waits in accept or recv; the answering loops see m_bStop.
   m_bStop = true;
+  m_pListener->Cancel();
   m_AcceptThread.join();
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto& connection : m_vecConnections) connection->Cancel();
+  }
   for (std::thread& worker : m_vecWorkers) worker.join();
   m_vecWorkers.clear();
-  ::close(m_nListenFd);
-  m_nListenFd = -1;
+  m_vecConnections.clear();
+  m_pListener.reset();
 }
 
 void LoopbackHttpServer::Route(const std::string& path, Mode mode, int status,
@@ -84,21 +75,21 @@ std::vector<std::string> LoopbackHttpServer::Requests() {
 
 void LoopbackHttpServer::AcceptLoop() {
   while (!m_bStop) {
-    pollfd pfd{m_nListenFd, POLLIN, 0};
-    if (::poll(&pfd, 1, 50) <= 0) continue;
-    int fd = ::accept(m_nListenFd, nullptr, nullptr);
-    if (fd < 0) continue;
-    m_vecWorkers.emplace_back([this, fd] { Serve(fd); });
+    auto connection = std::make_unique<platform::TcpSocket>();
+    if (!m_pListener->Accept(*connection)) continue;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    platform::TcpSocket* pConnection = connection.get();
+    m_vecConnections.push_back(std::move(connection));
+    if (m_bStop) pConnection->Cancel();
+    m_vecWorkers.emplace_back([this, pConnection] { Serve(*pConnection); });
   }
 }
 
-void LoopbackHttpServer::Serve(int fd) {
+void LoopbackHttpServer::Serve(platform::TcpSocket& connection) {
   std::string request;
   char buffer[4096];
   while (request.find("\r\n\r\n") == std::string::npos && !m_bStop) {
-    pollfd pfd{fd, POLLIN, 0};
-    if (::poll(&pfd, 1, 50) <= 0) continue;
-    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    const int n = connection.Recv(buffer, sizeof buffer);
     if (n <= 0) break;
     request.append(buffer, static_cast<size_t>(n));
   }
@@ -118,42 +109,47 @@ void LoopbackHttpServer::Serve(int fd) {
   const std::string& body = answer.strBody;
   switch (answer.eMode) {
     case Mode::kReply:
-      SendAll(fd, StatusLine(answer.nStatus) + "Content-Length: " + std::to_string(body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + body);
+      SendAll(connection, StatusLine(answer.nStatus) + "Content-Length: " +
+                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
       break;
     case Mode::kChunked: {
-      SendAll(fd, StatusLine(answer.nStatus) +
-                      "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+      SendAll(connection, StatusLine(answer.nStatus) +
+                              "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
       for (size_t at = 0; at < body.size(); at += 1000) {
         std::string piece = body.substr(at, 1000);
         char size[16];
         std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
-        SendAll(fd, size + piece + "\r\n");
+        SendAll(connection, size + piece + "\r\n");
       }
-      SendAll(fd, "0\r\n\r\n");
+      SendAll(connection, "0\r\n\r\n");
       break;
     }
     case Mode::kEndless:
     case Mode::kTrickle:
     case Mode::kSlowTrickle: {
-      if (!SendAll(fd, StatusLine(answer.nStatus) + "Connection: close\r\n\r\n")) break;
+      if (!SendAll(connection, StatusLine(answer.nStatus) + "Connection: close\r\n\r\n")) break;
       const bool trickle = answer.eMode != Mode::kEndless;
       const int pauseSteps = answer.eMode == Mode::kSlowTrickle ? 250 : 5;  // of 20 ms
       for (size_t at = 0; !m_bStop && !body.empty(); at = (at + 1) % body.size()) {
-        if (!SendAll(fd, trickle ? body.substr(at, 1) : body)) break;
+        if (!SendAll(connection, trickle ? body.substr(at, 1) : body)) break;
         for (int step = 0; trickle && step < pauseSteps && !m_bStop; ++step)
           std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       break;
     }
+    case Mode::kHeadersThenClose:
+      SendAll(connection, StatusLine(answer.nStatus) + "Content-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" +
+                              body.substr(0, body.size() / 2));
+      break;
     case Mode::kHeadersThenHang:
-      SendAll(fd, StatusLine(answer.nStatus) + "Content-Length: " + std::to_string(body.size()) +
-                      "\r\n\r\n" + body.substr(0, body.size() / 2));
+      SendAll(connection, StatusLine(answer.nStatus) + "Content-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" +
+                              body.substr(0, body.size() / 2));
       [[fallthrough]];
     case Mode::kHang:
       while (!m_bStop) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       break;
   }
-  ::shutdown(fd, SHUT_RDWR);
-  ::close(fd);
+  connection.Close();
 }

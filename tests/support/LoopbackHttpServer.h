@@ -6,10 +6,14 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/tcp_listener.h"
+#include "platform/tcp_socket.h"
 
 class LoopbackHttpServer {
  public:
@@ -17,6 +21,7 @@ class LoopbackHttpServer {
     kReply,            // status line, Content-Length, body, close
     kChunked,          // the body in chunks of 1000 bytes (Transfer-Encoding: chunked)
     kHeadersThenHang,  // headers announcing the body, half the body, then silence
+    kHeadersThenClose, // headers announcing the body, half the body, then the connection closes
     kHang,             // reads the request and never answers
     kEndless,          // headers without a length, then the body over and over without end
     kTrickle,          // headers without a length, then one byte of the body every 100 ms
@@ -44,13 +49,14 @@ class LoopbackHttpServer {
   };
 
   void AcceptLoop();
-  void Serve(int fd);
+  void Serve(platform::TcpSocket& connection);
 
-  int m_nListenFd = -1;
+  std::unique_ptr<platform::TcpListener> m_pListener;
   int m_nPort = 0;
   std::atomic<bool> m_bStop{false};
   std::thread m_AcceptThread;
-  std::mutex m_Mutex;
+  std::mutex m_Mutex;  // guards the connections and the maps
+  std::vector<std::unique_ptr<platform::TcpSocket>> m_vecConnections;
   std::vector<std::thread> m_vecWorkers;
   std::map<std::string, Answer> m_mapRoutes;
   std::map<std::string, int> m_mapHits;

@@ -1,45 +1,34 @@
 #include "support/LoopbackServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/socket.h"
+
 namespace {
 
-int Listen(unsigned short* pPort) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::listen(fd, 16);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  *pPort = ntohs(addr.sin_port);
-  return fd;
-}
+uint32_t Loopback() { return platform::inet_addr("127.0.0.1"); }
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(Handler handler) : m_Handler(std::move(handler)) {
-  m_nListen = Listen(&m_uPort);
+LoopbackServer::LoopbackServer(Handler handler, Read eRead)
+    : m_Handler(std::move(handler)), m_eRead(eRead) {
+  m_Listener.Listen(Loopback(), 0, 16);
   m_Thread = std::thread([this] { Run(); });
 }
 
 LoopbackServer::~LoopbackServer() {
+  // Cutting the listener and every connection off wakes the threads that
+  // wait in accept or recv; handlers that stall see Stopping().
   m_bStop.store(true);
-  ::shutdown(m_nListen, SHUT_RDWR);
+  m_Listener.Cancel();
   m_Thread.join();
-  for (auto& t : m_vecConnections) t.join();
-  ::close(m_nListen);
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto& connection : m_vecConnections) connection->Cancel();
+  }
+  for (auto& t : m_vecServers) t.join();
+  m_Listener.Close();
 }
 
 std::vector<std::string> LoopbackServer::Requests() {
@@ -49,28 +38,32 @@ std::vector<std::string> LoopbackServer::Requests() {
 
 void LoopbackServer::Run() {
   while (!m_bStop.load()) {
-    pollfd p{m_nListen, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    int fd = ::accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    m_vecConnections.emplace_back([this, fd] {
-      std::string strRequest = ReadRequest(fd);
-      {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_vecRequests.push_back(strRequest);
-      }
-      m_Handler(fd, strRequest);
-      ::close(fd);
-    });
+    auto connection = std::make_unique<platform::TcpSocket>();
+    if (!m_Listener.Accept(*connection)) continue;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    platform::TcpSocket* pConnection = connection.get();
+    m_vecConnections.push_back(std::move(connection));
+    if (m_bStop.load()) pConnection->Cancel();
+    m_vecServers.emplace_back([this, pConnection] { Serve(*pConnection); });
   }
 }
 
-std::string LoopbackServer::ReadRequest(int nFd) {
+void LoopbackServer::Serve(platform::TcpSocket& connection) {
+  std::string strRequest = ReadRequest(connection);
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_vecRequests.push_back(strRequest);
+  }
+  m_Handler(connection, strRequest);
+  connection.Close();
+}
+
+std::string LoopbackServer::ReadRequest(platform::TcpSocket& connection) {
   std::string data;
   char buffer[65536];
   size_t uHeadEnd = std::string::npos;
   size_t uWanted = 0;
-  while (!m_bStop.load()) {
+  for (;;) {
     if (uHeadEnd == std::string::npos) {
       size_t lf = data.find("\n\n");
       size_t crlf = data.find("\r\n\r\n");
@@ -81,28 +74,22 @@ std::string LoopbackServer::ReadRequest(int nFd) {
       if (uHeadEnd != std::string::npos) {
         size_t pos = data.find("Content-Length: ");
         if (pos == std::string::npos) pos = data.find("content-length: ");
-        uWanted = uHeadEnd + (pos != std::string::npos && pos < uHeadEnd
+        uWanted = uHeadEnd + (m_eRead == Read::kWhole && pos != std::string::npos && pos < uHeadEnd
                                   ? std::strtoul(data.c_str() + pos + 16, nullptr, 10)
                                   : 0);
       }
     }
     if (uHeadEnd != std::string::npos && data.size() >= uWanted) break;
-    pollfd p{nFd, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    ssize_t n = ::recv(nFd, buffer, sizeof buffer, 0);
+    // Headers only: a byte at a time, so nothing of the body is taken.
+    const int n = connection.Recv(buffer, m_eRead == Read::kWhole ? sizeof buffer : 1);
     if (n <= 0) break;
     data.append(buffer, static_cast<size_t>(n));
   }
   return data;
 }
 
-void LoopbackServer::SendAll(int nFd, const std::string& strData) {
-  size_t uSent = 0;
-  while (uSent < strData.size()) {
-    ssize_t n = ::send(nFd, strData.data() + uSent, strData.size() - uSent, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    uSent += static_cast<size_t>(n);
-  }
+void LoopbackServer::SendAll(platform::TcpSocket& connection, const std::string& strData) {
+  connection.Send(strData.data(), static_cast<int>(strData.size()));
 }
 
 std::string LoopbackServer::HttpAnswer(const std::string& strBody) {
@@ -111,8 +98,24 @@ std::string LoopbackServer::HttpAnswer(const std::string& strBody) {
 }
 
 unsigned short LoopbackServer::ClosedPort() {
-  unsigned short uPort = 0;
-  int fd = Listen(&uPort);
-  ::close(fd);
+  platform::TcpListener listener;
+  listener.Listen(Loopback(), 0, 1);
+  const unsigned short uPort = listener.Port();
+  listener.Close();
   return uPort;
+}
+
+bool LoopbackServer::CanReset() {
+  static const bool bCanReset = [] {
+    LoopbackServer server([](platform::TcpSocket& connection, const std::string&) {
+      connection.CloseWithReset();
+    }, Read::kHeadersOnly);
+    platform::TcpSocket client;
+    if (!client.Create() || !client.Connect(Loopback(), server.Port())) return false;
+    const char request[] = "\n\nunread body";
+    client.Send(request, sizeof request - 1);
+    char c;
+    return client.Recv(&c, 1) < 0;
+  }();
+  return bCanReset;
 }

@@ -7,8 +7,8 @@ namespace platform {
 bool HasService(Service service) {
   switch (service) {
     case Service::kProcesses: return true;
-    case Service::kSockets: return false;
-    case Service::kDownloads: return false;
+    case Service::kSockets: return true;
+    case Service::kDownloads: return true;
     case Service::kFaultHandler: return true;
     case Service::kWindow: return false;
     case Service::kRenderDevice: return false;

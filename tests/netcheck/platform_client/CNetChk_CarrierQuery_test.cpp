@@ -1,9 +1,9 @@
 #include "netcheck/platform_client/CNetChk_CarrierQuery.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "KE_Kernal/fileandpath/CTabFile.h"
@@ -118,8 +118,8 @@ TEST(CarrierQueryTest, RangeCellsAreSixtyFourBitNumbersCutToThirtyTwo) {
 class LookupTest : public ::testing::Test {
  protected:
   void Serve(const std::string& strAnswer) {
-    m_pServer.reset(new LoopbackServer([strAnswer](int fd, const std::string&) {
-      LoopbackServer::SendAll(fd, strAnswer);
+    m_pServer.reset(new LoopbackServer([strAnswer](platform::TcpSocket& connection, const std::string&) {
+      LoopbackServer::SendAll(connection, strAnswer);
     }));
   }
   std::string Url() const {
@@ -218,7 +218,9 @@ TEST_F(LookupTest, HeaderOnlyTableStillFetchesThePage) {
 TEST_F(LookupTest, ReadOnlyLeftoverPageFileIsReplacedAndDeleted) {
   m_Folder.WriteDataFile("config/sys/IP.csv", kTable);
   m_Folder.WriteDataFile("userip.txt", "old");
-  ::chmod((m_Folder.Data() + "/userip.txt").c_str(), 0444);
+  std::filesystem::permissions(m_Folder.Data() + "/userip.txt",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                   std::filesystem::perms::others_read);
   Serve(LoopbackServer::HttpAnswer("[10.2.0.1]"));
   // Whether or not the read-only file can be written over, the lookup ends
   // with no page file left behind.
@@ -228,7 +230,7 @@ TEST_F(LookupTest, ReadOnlyLeftoverPageFileIsReplacedAndDeleted) {
 
 TEST_F(LookupTest, AbortEndsAStalledDownload) {
   m_Folder.WriteDataFile("config/sys/IP.csv", kTable);
-  LoopbackServer server([&server](int, const std::string&) {
+  LoopbackServer server([&server](platform::TcpSocket&, const std::string&) {
     while (!server.Stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   });
   platform::DownloadAbort abort;

@@ -1,7 +1,6 @@
 #include "netcheck/platform_client/CNetChk_UploadMgr.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -48,28 +47,28 @@ class UploadMgrTest : public ::testing::Test {
   // A server that answers every request with the given bytes and closes.
   void Answer(const std::string& strReply) {
     m_pServer.reset(new LoopbackServer(
-        [strReply](int fd, const std::string&) { LoopbackServer::SendAll(fd, strReply); }));
+        [strReply](platform::TcpSocket& connection, const std::string&) { LoopbackServer::SendAll(connection, strReply); }));
     SetUpSettings(m_Seams.m_Config, m_pServer->Port());
   }
 
-  void RunUpload() {
+  void RunUpload(std::chrono::seconds wallLimit = 20s) {
     m_Mgr.Start();
     EXPECT_EQ(INetChkActivity::kUploading, m_Seams.m_Activity.m_eState);
-    DriveUntilIdle(m_Mgr, m_Seams.m_FPS, 20s);
+    DriveUntilIdle(m_Mgr, m_Seams.m_FPS, wallLimit);
     ASSERT_FALSE(m_Mgr.IsRunning());
     EXPECT_EQ(INetChkActivity::kIdle, m_Seams.m_Activity.m_eState);
   }
 
   // Runs an upload whose worker fails: the done flag drops to 0, the
-  // failure line and szWorkerLine are logged and the failure message shows.
-  void ExpectWorkerFailure(const char* szWorkerLine) {
+  // failure line and strWorkerLine are logged and the failure message shows.
+  void ExpectWorkerFailure(const std::string& strWorkerLine) {
     m_Seams.m_Config.m_byUploadDone = 1;
     RunUpload();
     EXPECT_EQ(0, m_Seams.m_Config.m_byUploadDone);
     EXPECT_EQ(CNetChk_UploadMgr::kFailed, m_Mgr.GetResult());
     EXPECT_EQ((std::vector<std::string>{"hide", "warn:" + FailedMessage()}), m_Views.m_vecCalls);
     const std::string strLog = m_Folder.LogText();
-    EXPECT_NE(std::string::npos, strLog.find(szWorkerLine)) << strLog;
+    EXPECT_NE(std::string::npos, strLog.find(strWorkerLine)) << strLog;
     EXPECT_NE(std::string::npos, strLog.find("[WL_ERROR] [M_Logic]上传失败")) << strLog;
   }
 
@@ -171,9 +170,9 @@ TEST_F(UploadMgrTest, HiddenFormIsLeftAlone) {
 
 TEST_F(UploadMgrTest, ReplyInOneBytePiecesIsReadAsOneText) {
   const std::string strReply = "HTTP/1.1 200 OK\r\n\r\n{ret=42}";
-  m_pServer.reset(new LoopbackServer([strReply](int fd, const std::string&) {
+  m_pServer.reset(new LoopbackServer([strReply](platform::TcpSocket& connection, const std::string&) {
     for (char c : strReply) {
-      LoopbackServer::SendAll(fd, std::string(1, c));
+      LoopbackServer::SendAll(connection, std::string(1, c));
       std::this_thread::sleep_for(2ms);
     }
   }));
@@ -195,7 +194,7 @@ TEST_F(UploadMgrTest, ReplyOverManyChunksAndTenMegabytes) {
   for (const std::string& strReply : replies) {
     Answer(strReply);
     testing::internal::CaptureStdout();  // one console line per chunk
-    RunUpload();
+    RunUpload(120s);  // 20 000 log lines, slow on a console under Wine
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(strReply.size(), m_Seams.m_Config.m_strServerReply.size());
     EXPECT_EQ(nExpected++, m_Mgr.GetReturnValue());
@@ -211,21 +210,25 @@ TEST_F(UploadMgrTest, ZeroByteInAChunkEndsThatChunksText) {
 
 TEST_F(UploadMgrTest, RefusedConnectionFails) {
   SetUpSettings(m_Seams.m_Config, LoopbackServer::ClosedPort());
-  ExpectWorkerFailure("[WL_ERROR] [M_Common]连接请求失败，错误码[111]");
+  ExpectWorkerFailure("[WL_ERROR] [M_Common]连接请求失败，错误码[" +
+                      std::to_string(platform::SocketErrorCode(platform::SocketFailure::kRefused)) +
+                      "]");
   EXPECT_EQ(std::string::npos, m_Folder.LogText().find("创建连接成功！"));
 }
 
 TEST_F(UploadMgrTest, ConnectionResetDuringTheReplyFails) {
+  if (!LoopbackServer::CanReset()) GTEST_SKIP() << "a server here cannot reset a connection";
   // A reset instead of an orderly close: the reply is incomplete, so even the
   // {ret=7} already received does not count.
-  m_pServer.reset(new LoopbackServer([](int fd, const std::string&) {
-    LoopbackServer::SendAll(fd, "{ret=7}");
+  m_pServer.reset(new LoopbackServer([](platform::TcpSocket& connection, const std::string&) {
+    LoopbackServer::SendAll(connection, "{ret=7}");
     std::this_thread::sleep_for(100ms);
-    const linger reset = {1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-  }));
+    connection.CloseWithReset();
+  }, LoopbackServer::Read::kHeadersOnly));
   SetUpSettings(m_Seams.m_Config, m_pServer->Port());
-  ExpectWorkerFailure("[WL_ERROR] [M_Common]接收数据失败，错误代码 104");
+  ExpectWorkerFailure(
+      "[WL_ERROR] [M_Common]接收数据失败，错误代码 " +
+      std::to_string(platform::SocketErrorCode(platform::SocketFailure::kReset)));
   EXPECT_EQ(std::string::npos, m_Folder.LogText().find("得到返回数据中ret="));
 }
 
@@ -233,10 +236,10 @@ TEST_F(UploadMgrTest, ConnectionResetDuringTheReplyFails) {
 class StallingServer {
  public:
   StallingServer()
-      : m_Server([this](int fd, const std::string&) {
+      : m_Server([this](platform::TcpSocket& connection, const std::string&) {
           ++m_nConnections;
           while (!m_bRelease.load() && !m_Server.Stopping()) std::this_thread::sleep_for(5ms);
-          LoopbackServer::SendAll(fd, "{ret=555}");
+          LoopbackServer::SendAll(connection, "{ret=555}");
         }) {}
   void Release() { m_bRelease.store(true); }
   int Connections() const { return m_nConnections.load(); }
@@ -301,14 +304,14 @@ TEST_F(UploadMgrTest, StalledServerNeverBlocksTheMainThreadAndIsCutOff) {
 
 TEST_F(UploadMgrTest, NewStartCutsOffTheRunningWorker) {
   std::atomic<int> nConnection{0};
-  LoopbackServer server([&](int fd, const std::string&) {
+  LoopbackServer server([&](platform::TcpSocket& connection, const std::string&) {
     if (nConnection.fetch_add(1) == 0) {
       // The first upload stalls, then answers late.
       while (nConnection.load() < 2 && !server.Stopping()) std::this_thread::sleep_for(5ms);
       std::this_thread::sleep_for(100ms);
-      LoopbackServer::SendAll(fd, "{ret=-2}");
+      LoopbackServer::SendAll(connection, "{ret=-2}");
     } else {
-      LoopbackServer::SendAll(fd, "{ret=2002}");
+      LoopbackServer::SendAll(connection, "{ret=2002}");
     }
   });
   SetUpSettings(m_Seams.m_Config, server.Port());
@@ -339,11 +342,11 @@ TEST_F(UploadMgrTest, ShutdownCutsOffAnUploadWithoutShowingAnything) {
 
 TEST_F(UploadMgrTest, CarrierIsLookedUpOncePerProcess) {
   m_Folder.WriteDataFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n2130706432,2147483647,中国电信\n");
-  m_pServer.reset(new LoopbackServer([](int fd, const std::string& strRequest) {
+  m_pServer.reset(new LoopbackServer([](platform::TcpSocket& connection, const std::string& strRequest) {
     if (strRequest.compare(0, 4, "GET ") == 0)
-      LoopbackServer::SendAll(fd, LoopbackServer::HttpAnswer("您的IP是：[127.0.0.1]"));
+      LoopbackServer::SendAll(connection, LoopbackServer::HttpAnswer("您的IP是：[127.0.0.1]"));
     else
-      LoopbackServer::SendAll(fd, "{ret=1}");
+      LoopbackServer::SendAll(connection, "{ret=1}");
   }));
   SetUpSettings(m_Seams.m_Config, m_pServer->Port(), "");
   m_Folder.WriteDataFile("netcheck.ini", "[netcheck]\nIpLookupUrl=http://127.0.0.1:" +
@@ -360,7 +363,7 @@ TEST_F(UploadMgrTest, CarrierIsLookedUpOncePerProcess) {
 
 TEST_F(UploadMgrTest, TimeLimitDuringTheLookupCutsTheDownloadOff) {
   m_Folder.WriteDataFile("config/sys/IP.csv", "StartIP,EndIP,Carrier\n2130706432,2147483647,中国电信\n");
-  LoopbackServer lookup([&lookup](int, const std::string&) {
+  LoopbackServer lookup([&lookup](platform::TcpSocket&, const std::string&) {
     while (!lookup.Stopping()) std::this_thread::sleep_for(5ms);
   });
   Answer("{ret=1}");

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-// Nothing to load ahead: there is no transfer library on this system yet.
+// WinINet is a system library that the program links: nothing to load ahead.
 TransferLibraryPreload::TransferLibraryPreload() {}
 TransferLibraryPreload::~TransferLibraryPreload() {}
 
