@@ -11,7 +11,7 @@ bool HasService(Service service) {
     case Service::kDownloads: return false;
     case Service::kFaultHandler: return false;
     case Service::kWindow: return false;
-    case Service::kRenderDevice: return false;
+    case Service::kRenderDevice: return true;
   }
   return false;
 }
