@@ -49,3 +49,12 @@ void InstallWindowDesktop() {
 }
 
 }  // namespace platform
+
+// Installed while the program's static objects are built, so boxes shown
+// early in main already appear on the screen. Every program of the Windows
+// build links this object (the build names this symbol as undefined), as
+// nothing else refers to it.
+extern "C" const bool koru_win32_window_desktop = [] {
+  platform::InstallWindowDesktop();
+  return true;
+}();

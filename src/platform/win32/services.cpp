@@ -10,7 +10,7 @@ bool HasService(Service service) {
     case Service::kSockets: return false;
     case Service::kDownloads: return false;
     case Service::kFaultHandler: return false;
-    case Service::kWindow: return false;
+    case Service::kWindow: return true;
     case Service::kRenderDevice: return true;
   }
   return false;

@@ -431,7 +431,6 @@ WindowHandle CreateTopWindow(const char* classNameGbk, const char* titleGbk, uin
   if (!Alive(s.mainWindow)) {
     s.mainWindow = w;
     CatchQuitSignals();
-    InstallWindowDesktop();
   }
   EnableTextInput(IsTextInputEnabled());
   SendMsg(w, Msg::kCreate, 0, 0);

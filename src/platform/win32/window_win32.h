@@ -22,7 +22,7 @@ WindowHandle GetMainWindow();
 void MarkWindowExposed(WindowHandle hWnd);
 
 // Makes the desktop of the window system the program's desktop
-// (platform/desktop.h); done when the first window is made.
+// (platform/desktop.h); done before main.
 void InstallWindowDesktop();
 
 }  // namespace platform
