@@ -47,6 +47,9 @@ function(koru_add_layers src p tinyxml_include_dir)
   target_link_libraries(${p}_platform PUBLIC ${p}_headers Threads::Threads ${CMAKE_DL_LIBS})
   if(WIN32)
     target_link_libraries(${p}_platform PUBLIC ${KORU_WIN32_SYSTEM_LIBS})
+    # The desktop of the system's windows installs itself before main and is
+    # referred to by nothing: naming its symbol pulls it out of the archive.
+    target_link_options(${p}_platform INTERFACE -Wl,--undefined=koru_win32_window_desktop)
   endif()
 
   if(WIN32)

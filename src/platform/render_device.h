@@ -1,6 +1,18 @@
-// The drawing device standing in for the Direct3D 9 device, its textures and
+// The drawing device: on Windows a Direct3D 9 device of its own
+// (win32/render_device.cpp), on Linux standing in for it, its textures and
 // presentation, realised with SDL2's renderer.
 //
+// Direct3D 9 (Windows): a windowed device whose back buffer is kept from one
+// frame to the next (copy swap effect), so KeepsPicture is true and
+// PresentArea presents only the rectangle; off-screen, the device sits on a
+// hidden window and its back buffer is the picture read back. Textures live
+// in the managed pool, targets in the default pool and are made again after
+// a lost device is reset (their pixels are then drawn again by the next
+// frame, which is drawn whole). Blending gives the same results as SDL's
+// renderer within rounding (the tests allow 2 of 255 where colours are
+// mixed; copies and opaque fills are exact).
+//
+// SDL (Linux):
 // Reproduces: one device per window, 32-bit ARGB textures of any size (no
 // power-of-two rounding, no mipmaps, point filtering), one render-target
 // texture the size of the screen, triangles with per-vertex colour used as

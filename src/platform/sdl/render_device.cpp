@@ -3,12 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <list>
 
+#include "platform/common/frame_trace.h"
 #include "platform/window.h"
 #include "platform/sdl/window_sdl.h"
 
@@ -19,55 +17,6 @@ struct RenderTextureImpl {
   int width = 0;
   int height = 0;
   BlendMode blend = BlendMode::kAlpha;
-};
-
-// With KORU_FRAME_TRACE=1 in the environment a window's device writes to
-// stderr when it presents its first frame (wall-clock milliseconds since the
-// epoch, so a script can measure the time from start to the first picture)
-// and, when it goes, how many frames it presented and how long drawing and
-// presenting them took (the first one, which uploads every texture it shows,
-// also on its own). Off-screen devices stay silent.
-struct FrameTrace {
-  using Clock = std::chrono::steady_clock;
-  bool enabled = false;
-  bool inFrame = false;
-  Clock::time_point frameStart;
-  long frames = 0;
-  double totalMs = 0;
-  double maxMs = 0;
-  double firstMs = 0;
-
-  static bool Requested() {
-    const char* value = std::getenv("KORU_FRAME_TRACE");
-    return value && std::strcmp(value, "1") == 0;
-  }
-  void FrameBegins() {
-    if (!enabled || inFrame) return;
-    inFrame = true;
-    frameStart = Clock::now();
-  }
-  void FramePresented() {
-    if (!enabled) return;
-    const double ms =
-        std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
-    if (inFrame) {
-      if (frames == 0) firstMs = ms;
-      totalMs += ms;
-      maxMs = std::max(maxMs, ms);
-    }
-    inFrame = false;
-    if (frames++ == 0) {
-      const long long epochMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
-      std::fprintf(stderr, "KORU_FRAME_TRACE first_present_epoch_ms=%lld\n", epochMs);
-    }
-  }
-  ~FrameTrace() {
-    if (!enabled || frames == 0) return;
-    std::fprintf(stderr, "KORU_FRAME_TRACE frames=%ld mean_ms=%.3f max_ms=%.3f first_ms=%.3f\n",
-                 frames, totalMs / static_cast<double>(frames), maxMs, firstMs);
-  }
 };
 
 struct RenderDeviceImpl {
@@ -159,7 +108,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(WindowHandle hWnd, int width,
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  impl->trace.enabled = impl->surface == nullptr && FrameTrace::Requested();
+  impl->trace.Enable(impl->surface == nullptr && FrameTrace::Requested());
   return std::unique_ptr<RenderDevice>(new RenderDevice(std::move(impl)));
 }
 

@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "platform/charset.h"
 #include "platform/clock.h"
+#include "platform/common/frame_trace.h"
 #include "platform/quit_signal.h"
 #include "platform/sdl/window_keys.h"
 
@@ -31,21 +31,6 @@ struct WindowImpl {
 };
 
 namespace {
-
-// With KORU_FRAME_TRACE=1 in the environment the first window shown writes the
-// moment it stands on the screen to stderr (wall-clock milliseconds since the
-// epoch), beside the drawing device's first-frame line, so a script measures
-// it without polling the display server while the tool starts.
-void TraceFirstShow() {
-  static bool s_bTraced = false;
-  const char* value = std::getenv("KORU_FRAME_TRACE");
-  if (s_bTraced || !value || std::strcmp(value, "1") != 0) return;
-  s_bTraced = true;
-  const long long epochMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
-  std::fprintf(stderr, "KORU_FRAME_TRACE shown_epoch_ms=%lld\n", epochMs);
-}
 
 // All window and queue state of the process, kept in one place. The posted
 // queue and the quit flag may be touched from any thread (under the mutex);
@@ -517,7 +502,7 @@ bool ShowWindow(WindowHandle hWnd, int nCmdShow) {
     return wasVisible;
   }
   SDL_ShowWindow(hWnd->sdl);
-  TraceFirstShow();
+  FrameTrace::WindowShown();
   if (nCmdShow == Sw::kShowMinimized) {
     SDL_MinimizeWindow(hWnd->sdl);
   } else {

@@ -4,31 +4,33 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/desktop.h"
 
 namespace platform {
 
 namespace {
 
-struct Button {
-  int id;
-  const char* name;
-};
+using Button = MessageBoxButton;
 
 // The buttons of a box type in their order on the box (MB_DEFBUTTONn counts in it).
 std::vector<Button> ButtonsOf(unsigned type) {
   switch (type & 0xF) {
-    case Mb::kOkCancel: return {{MbResult::kOk, "ok"}, {MbResult::kCancel, "cancel"}};
+    case Mb::kOkCancel: return {{MbResult::kOk, "ok", "OK"}, {MbResult::kCancel, "cancel", "Cancel"}};
     case Mb::kAbortRetryIgnore:
-      return {{MbResult::kAbort, "abort"}, {MbResult::kRetry, "retry"}, {MbResult::kIgnore, "ignore"}};
+      return {{MbResult::kAbort, "abort", "Abort"}, {MbResult::kRetry, "retry", "Retry"},
+              {MbResult::kIgnore, "ignore", "Ignore"}};
     case Mb::kYesNoCancel:
-      return {{MbResult::kYes, "yes"}, {MbResult::kNo, "no"}, {MbResult::kCancel, "cancel"}};
-    case Mb::kYesNo: return {{MbResult::kYes, "yes"}, {MbResult::kNo, "no"}};
-    case Mb::kRetryCancel: return {{MbResult::kRetry, "retry"}, {MbResult::kCancel, "cancel"}};
-    default: return {{MbResult::kOk, "ok"}};
+      return {{MbResult::kYes, "yes", "Yes"}, {MbResult::kNo, "no", "No"},
+              {MbResult::kCancel, "cancel", "Cancel"}};
+    case Mb::kYesNo: return {{MbResult::kYes, "yes", "Yes"}, {MbResult::kNo, "no", "No"}};
+    case Mb::kRetryCancel:
+      return {{MbResult::kRetry, "retry", "Retry"}, {MbResult::kCancel, "cancel", "Cancel"}};
+    default: return {{MbResult::kOk, "ok", "OK"}};
   }
 }
 
@@ -54,9 +56,11 @@ void EchoToStderr(const char* textGbk, const char* captionGbk) {
   std::fflush(stderr);
 }
 
-std::wstring Wide(const char* gbk) {
-  const std::u16string utf16 = GbkToUtf16(gbk ? gbk : "");
-  return std::wstring(utf16.begin(), utf16.end());
+// The headless switch both builds honour (the tests' video driver): no box
+// can be shown, the default answer is taken and echoed.
+bool HeadlessRequested() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 }  // namespace
@@ -70,8 +74,17 @@ int ShowMessageBox(WindowHandle /*owner*/, const char* textGbk, const char* capt
       if (SameName(b.name, answer)) return b.id;
     return DefaultButton(buttons, type);
   }
-  // Our box types, icons and results carry the system's own numbers.
-  return ::MessageBoxW(nullptr, Wide(textGbk).c_str(), Wide(captionGbk).c_str(), type);
+  const int defaultId = DefaultButton(buttons, type);
+  // The desktop of the window service shows the system's box, owned by the
+  // program's active window.
+  if (!HeadlessRequested()) {
+    const int chosen = GetDesktop().ShowMessageBox(GbkToUtf8(textGbk ? textGbk : ""),
+                                                   GbkToUtf8(captionGbk ? captionGbk : ""),
+                                                   buttons, defaultId, type);
+    if (chosen != 0) return chosen;
+  }
+  EchoToStderr(textGbk, captionGbk);
+  return defaultId;
 }
 
 }  // namespace platform

@@ -10,8 +10,8 @@ bool HasService(Service service) {
     case Service::kSockets: return true;
     case Service::kDownloads: return true;
     case Service::kFaultHandler: return true;
-    case Service::kWindow: return false;
-    case Service::kRenderDevice: return false;
+    case Service::kWindow: return true;
+    case Service::kRenderDevice: return true;
   }
   return false;
 }
