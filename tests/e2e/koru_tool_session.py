@@ -544,8 +544,13 @@ def run_case_from_argv(cases, argv=None):
             if session.tool and not glob.glob(os.path.join(session.client, "data", "log", "*.log")):
                 raise AssertionError("the tool wrote no log file into data/log")
             if missing:
-                print("%s: skipped: the %s build has no backend yet for: %s (the case stopped at: %s)"
-                      % (args.case, args.system, ", ".join(missing), error))
+                reason = ("%s: skipped: the %s build has no backend yet for: %s (the case stopped at: %s)"
+                          % (args.case, args.system, ", ".join(missing), error))
+                print(reason)
+                # Gathered for the summary of the run (scripts/test-windows).
+                if os.environ.get("KORU_E2E_SKIP_LOG"):
+                    with open(os.environ["KORU_E2E_SKIP_LOG"], "a") as f:
+                        f.write(reason + "\n")
                 sys.exit(SKIPPED)
             raise
     print("%s: passed" % args.case)
