@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/charset.h"
 #include "support/TempFolder.h"
@@ -143,6 +146,49 @@ TEST(CommandPolicyTest, ShippedWindowsRulesAllowTheWindowsCommandsOnly) {
       {"cmd /c ping -n 4 1.2.3.4", false},
   };
   ExpectCases(ShippedWindowsPolicy(), cases, std::size(cases));
+}
+
+// Every command of a shipped sample command list, with the launcher's
+// segment and the server's report name filled in as the tool fills them.
+std::vector<std::string> SampleCommands(const char* relPath) {
+  std::ifstream in(std::string(KORU_SOURCE_DIR) + "/assets/" + relPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::regex value("<Command [^>]*value=\"([^\"]*)\"");
+  std::vector<std::string> commands;
+  const std::string xml = text.str();
+  for (std::sregex_iterator it(xml.begin(), xml.end(), value), end; it != end; ++it) {
+    std::string command = (*it)[1];
+    for (auto [from, to] : {std::pair<std::string, std::string>{"&gt;", ">"}, {"#IP#", "127.0.0.1"},
+                            {"#FILE#", "一区.txt"}}) {
+      for (size_t at = command.find(from); at != std::string::npos; at = command.find(from, at)) {
+        command.replace(at, from.size(), to);
+        at += to.size();
+      }
+    }
+    commands.push_back(command);
+  }
+  return commands;
+}
+
+// Each build's sample command list runs whole under the rules its client
+// folder ships.
+TEST(CommandPolicyTest, SampleCommandListsPassTheirOwnRules) {
+  const struct {
+    const char* list;
+    const CNetChk_CommandPolicy& policy;
+  } samples[] = {
+      {"netcheck/net_check.xml", ShippedPolicy()},
+      {"windows/netcheck/net_check.xml", ShippedWindowsPolicy()},
+  };
+  for (const auto& sample : samples) {
+    const std::vector<std::string> commands = SampleCommands(sample.list);
+    EXPECT_GE(commands.size(), 5u) << sample.list;
+    for (const std::string& command : commands) {
+      std::string why;
+      EXPECT_TRUE(sample.policy.IsAllowed(command, "一区.txt", why)) << sample.list << ": " << command;
+    }
+  }
 }
 
 // A first word the rules know is not enough: these run other programs, read
