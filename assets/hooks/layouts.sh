@@ -4,9 +4,9 @@
 # beside it. The index lists the layouts in file-name order.
 set -euo pipefail
 export LC_ALL=C  # file-name order by bytes, whatever the locale
-COMPILER="$BUILD_DIR/layout_compiler"
+COMPILER="${TOOLS_DIR:-$BUILD_DIR}/layout_compiler"
 if [ ! -x "$COMPILER" ]; then
-  echo "layouts: $COMPILER is missing; build the layout_compiler target first" >&2
+  echo "layouts: $COMPILER is missing; build the layout_compiler target (Linux build) first" >&2
   exit 1
 fi
 shopt -s nullglob

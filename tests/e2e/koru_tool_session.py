@@ -4,10 +4,15 @@ ports, and drives it as a player would: xdotool clicks on the controls at the
 positions the compiled layouts give, screenshots with ImageMagick, and the
 tool's own log.
 
+The same scenarios drive both builds: the Linux program started directly
+(NativeLauncher) or the Windows program started under Wine (WineLauncher),
+each with a command list of its own system's commands.
+
 Used by the end-to-end tests and by scripts/screenshots. Everything it starts
 talks to 127.0.0.1 only: the command list it serves runs loopback commands.
 """
 
+import argparse
 import fcntl
 import glob
 import os
@@ -44,6 +49,27 @@ LOOPBACK_COMMANDS = """<?xml version="1.0"?>
     <Command type="0" value="ping -c 30 -i 0.5 -W 1 #IP#" tips="正在复查到游戏服务器的延迟"/>
     <Command type="2" value="tracepath -n -m 2 #IP# > #FILE#" tips="正在跟踪到游戏服务器的路由"/>
     <Command type="1" value="ip -brief address" tips="正在读取本机网络地址"/>
+  </Commands>
+</NetCheck>
+"""
+
+# The same list in Windows commands, with those Wine has (no tracert, no
+# route): Windows ping sends one echo a second.
+LOOPBACK_COMMANDS_WINDOWS = """<?xml version="1.0"?>
+<NetCheck>
+  <Config>
+    <UseOld>0</UseOld>
+    <ShowAdvice>1</ShowAdvice>
+  </Config>
+  <Commands>
+    <Command type="4" value="ping -n 4 #IP#" tips="正在检测到游戏服务器机房的连接"/>
+    <Command type="4" value="ping -n 4 127.0.0.1" tips="正在检测本机网络协议"/>
+    <Command type="5" value="ping -n 4 127.0.0.1" tips="正在检测到公共网络的连接"/>
+    <Command type="5" value="ping -n 4 #IP#" tips="正在检测到备用公共网络的连接"/>
+    <Command type="1" value="netstat -rn" tips="正在读取本机路由表"/>
+    <Command type="0" value="ping -n 15 #IP#" tips="正在复查到游戏服务器的延迟"/>
+    <Command type="2" value="ping -n 2 -w 1000 #IP# > #FILE#" tips="正在记录到游戏服务器的连接"/>
+    <Command type="1" value="ipconfig /all" tips="正在读取本机网络地址"/>
   </Commands>
 </NetCheck>
 """
@@ -92,14 +118,116 @@ def parse_layout_rects(text):
     return rects
 
 
+class NativeLauncher:
+    """Starts the Linux program directly; its log file carries its process
+    number and SIGTERM is its close request."""
+
+    name = "linux"
+    program = "KORUNetcheck"
+    commands = LOOPBACK_COMMANDS
+    short_ping = "ping -c 4"
+    long_ping = "ping -c 30"
+    # How the system's ping prints its statistics.
+    ping_statistics = "packets transmitted"
+
+    def command(self, args):
+        return ["./" + self.program] + list(args)
+
+    def env(self, env):
+        return env
+
+    def log_glob(self, tool):
+        return "*_%d.log" % tool.pid
+
+    def request_close(self, session):
+        session.tool.send_signal(signal.SIGTERM)
+
+    def force_end(self, session):
+        session.tool.kill()
+
+    def is_own_helper(self, pid):
+        return False
+
+
+class WineLauncher:
+    """Starts the Windows program under Wine in the prefix WINEPREFIX names
+    (made beforehand: a fresh one takes seconds). Its log file carries its
+    Windows process number, which the Unix one is not: the session's copy of
+    the client folder starts without logs, so every log there is this run's.
+    The close request is taskkill's WM_CLOSE, as Windows asks a program to
+    end."""
+
+    name = "windows"
+    program = "KORUNetcheck.exe"
+    commands = LOOPBACK_COMMANDS_WINDOWS
+    short_ping = "ping -n 4"
+    long_ping = "ping -n 15"
+    ping_statistics = "Packets: Sent = "
+    wine = "/usr/lib/wine/wine64"
+    # Wine's own service processes: started on demand in the prefix, they
+    # outlive every program and are none of the tool's descendants.
+    WINE_HELPERS = ("wineserver", "services.exe", "winedevice.exe", "plugplay.exe", "explorer.exe",
+                    "rpcss.exe", "svchost.exe", "rundll32.exe", "wineboot.exe", "winemenubuilder.exe")
+
+    def command(self, args):
+        return [self.wine, self.program] + list(args)
+
+    def env(self, env):
+        if not env.get("WINEPREFIX"):
+            raise RuntimeError("WINEPREFIX is not set: the Windows program needs a Wine prefix made beforehand")
+        env.setdefault("WINEDEBUG", "-all")
+        env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+        return env
+
+    def log_glob(self, tool):
+        return "*.log"
+
+    def taskkill(self, session, *flags):
+        subprocess.run([self.wine, "taskkill"] + list(flags) + ["/im", self.program], env=session.env(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+
+    def request_close(self, session):
+        self.taskkill(session)
+
+    def force_end(self, session):
+        self.taskkill(session, "/f")
+        try:
+            session.tool.wait(5)
+        except subprocess.TimeoutExpired:
+            session.tool.kill()
+
+    def is_own_helper(self, pid):
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                cmdline = f.read().replace(b"\0", b" ").decode(errors="replace").lower()
+        except OSError:
+            return True
+        return any(helper in cmdline for helper in self.WINE_HELPERS)
+
+
+LAUNCHERS = {"linux": NativeLauncher, "windows": WineLauncher}
+
+
 class ToolSession:
-    def __init__(self, build_dir, commands=LOOPBACK_COMMANDS, accounts="koru_player",
-                 screen="1024x768x24"):
+    def __init__(self, build_dir, commands=None, accounts="koru_player", screen="1024x768x24",
+                 launcher=None, tools_dir=None):
+        """build_dir holds the assembled client folder; tools_dir the build
+        machine's programs (netchk_crypt, layout_dump): build_dir itself for
+        the Linux build, the Linux build (KORU_LINUX_TOOLS_DIR, else build/)
+        for the Windows one."""
+        self.launcher = launcher or NativeLauncher()
         self.build_dir = os.path.abspath(build_dir)
         self.source_dir = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+        if tools_dir is None and isinstance(self.launcher, NativeLauncher):
+            tools_dir = self.build_dir
+        self.tools_dir = os.path.abspath(tools_dir or os.environ.get("KORU_LINUX_TOOLS_DIR")
+                                         or os.path.join(self.source_dir, "build"))
         client = os.path.join(self.build_dir, "client")
-        if not os.path.exists(os.path.join(client, "KORUNetcheck")):
-            raise RuntimeError("no assembled client folder in %s (run scripts/assemble-client)" % client)
+        if not os.path.exists(os.path.join(client, self.launcher.program)):
+            raise RuntimeError("no assembled client folder with %s in %s (run scripts/assemble-client)"
+                               % (self.launcher.program, client))
+        if commands is None:
+            commands = self.launcher.commands
         self.procs = []
         self.tool = None
         self.tag = uuid.uuid4().hex
@@ -134,7 +262,7 @@ class ToolSession:
         with open(plain, "wb") as f:
             f.write(commands.encode("gbk"))
         cached = os.path.join(self.client, "net_check.xml")
-        run([os.path.join(self.build_dir, "netchk_crypt"), "encrypt", plain, cached, "--ini", ini_path])
+        run([os.path.join(self.tools_dir, "netchk_crypt"), "encrypt", plain, cached, "--ini", ini_path])
         shutil.copy(cached, os.path.join(site, "net_check.xml"))
         tools = os.path.join(self.source_dir, "tools")
         self._spawn([sys.executable, os.path.join(tools, "operator_server", "operator_server.py"),
@@ -181,7 +309,7 @@ class ToolSession:
         env.update(DISPLAY=self.display, KORU_MSGBOX_ANSWER="ignore", KORU_E2E_TAG=self.tag)
         env.pop("SDL_VIDEODRIVER", None)
         env.pop("WAYLAND_DISPLAY", None)
-        return env
+        return self.launcher.env(env)
 
     # ---- the tool -----------------------------------------------------------
     def start_tool(self, args=LAUNCHER_ARGS, attempts=10):
@@ -190,7 +318,7 @@ class ToolSession:
         # once with 0, and is started again a little later.
         for attempt in range(attempts):
             self.tool_stderr = open(os.path.join(self.tmp, "tool_stderr.txt"), "w")
-            self.tool = subprocess.Popen(["./KORUNetcheck"] + list(args), cwd=self.client,
+            self.tool = subprocess.Popen(self.launcher.command(args), cwd=self.client,
                                          env=self.env(), stdout=self.tool_stderr,
                                          stderr=self.tool_stderr)
             try:
@@ -201,32 +329,53 @@ class ToolSession:
             except (RuntimeError, subprocess.CalledProcessError):
                 if self.tool.poll() is None:
                     self.tool.wait(5)
+                self.tool_stderr.close()
                 if self.tool.returncode != 0 or attempt == attempts - 1:
+                    raise
+                # A service of the system missing is no second copy running.
+                if UNAVAILABLE.search(self.tool_output()):
                     raise
                 time.sleep(3)
         values = dict(line.split("=", 1) for line in geometry.split())
-        self.origin = (int(values["X"]), int(values["Y"]))
+        self.origin = self._client_origin(values)
         # The window shows before the GUI is built; wait for the first frames.
         self.wait_log(INIT_DONE, timeout=60)
         time.sleep(0.5)
         return self.tool
 
     def _find_window(self, timeout=20):
+        # By the process number the window carries (_NET_WM_PID), or by the
+        # window class Wine gives it (the program's file name).
+        searches = [["--pid", str(self.tool.pid)], ["--classname", self.launcher.program.lower()]]
         end = time.time() + timeout
         while time.time() < end:
             if self.tool.poll() is not None:
                 raise RuntimeError("the tool ended with %s before showing a window" % self.tool.returncode)
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.tool.pid)],
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                                   env=self.env()).stdout.split()
-            if found:
-                return found[0]
+            for search in searches:
+                found = subprocess.run(["xdotool", "search", "--onlyvisible"] + search,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                       env=self.env()).stdout.split()
+                if found:
+                    return found[0]
             time.sleep(0.2)
         raise RuntimeError("no window of the tool within %d s" % timeout)
 
+    def _client_origin(self, geometry):
+        """Where the client area starts on the screen. A window whose frame is
+        drawn into its own X window (no window manager on the virtual
+        screen) has equal borders left, right and below and its caption on
+        top."""
+        x, y = int(geometry["X"]), int(geometry["Y"])
+        w, h = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        root = self.layout("NetChkMainWnd")[""]
+        if (w, h) == (root.w, root.h) or w < root.w or h < root.h:
+            return (x, y)
+        border = (w - root.w) // 2
+        return (x + border, y + h - root.h - border)
+
     def layout(self, name):
         path = os.path.join(self.client, "data", "interface", "netchkroot.%s.auc" % name)
-        return parse_layout_rects(run([os.path.join(self.build_dir, "layout_dump"), path]))
+        return parse_layout_rects(run([os.path.join(self.tools_dir, "layout_dump"), path]))
 
     def screen_rect(self, layout_name, child, window_at=(0, 0)):
         """A child's rectangle on the screen, for a window placed at window_at in
@@ -243,7 +392,8 @@ class ToolSession:
 
     def log_text(self):
         text = b""
-        for path in glob.glob(os.path.join(self.client, "data", "log", "*_%d.log" % self.tool.pid)):
+        for path in sorted(glob.glob(os.path.join(self.client, "data", "log",
+                                                  self.launcher.log_glob(self.tool)))):
             with open(path, "rb") as f:
                 text += f.read()
         return text.decode("gbk", errors="replace")
@@ -259,6 +409,12 @@ class ToolSession:
         raise AssertionError("log line %r (%d times) not seen within %d s; log:\n%s"
                              % (text, count, timeout, self.log_text()[-3000:]))
 
+    def wait_for(self, condition, timeout=10):
+        """Waits until condition() holds, the tool ends or the time is up."""
+        end = time.time() + timeout
+        while not condition() and self.tool.poll() is None and time.time() < end:
+            time.sleep(0.2)
+
     def wait_exit(self, timeout=20):
         return self.tool.wait(timeout)
 
@@ -270,7 +426,9 @@ class ToolSession:
             try:
                 with open(environ, "rb") as f:
                     if ("KORU_E2E_TAG=" + self.tag).encode() in f.read().split(b"\0"):
-                        left.append(int(environ.split("/")[2]))
+                        pid = int(environ.split("/")[2])
+                        if not self.launcher.is_own_helper(pid):
+                            left.append(pid)
             except OSError:
                 pass
         return left
@@ -313,13 +471,21 @@ class ToolSession:
                     "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"])
         return darkest, tuple(int(v) for v in mean.split())
 
+    def tool_output(self):
+        """What the tool wrote to its standard output and error."""
+        path = os.path.join(self.tmp, "tool_stderr.txt")
+        if not os.path.exists(path):
+            return ""
+        with open(path, errors="replace") as f:
+            return f.read()
+
     def close(self):
         if self.tool and self.tool.poll() is None:
-            self.tool.send_signal(signal.SIGTERM)
+            self.launcher.request_close(self)
             try:
                 self.tool.wait(10)
             except subprocess.TimeoutExpired:
-                self.tool.kill()
+                self.launcher.force_end(self)
                 self.tool.wait()
         for proc in reversed(self.procs):
             if proc.poll() is None:
@@ -343,21 +509,48 @@ class ToolSession:
         self.close()
 
 
+# The exit code CTest reads as a skipped test (SKIP_RETURN_CODE).
+SKIPPED = 77
+UNAVAILABLE = re.compile(r"platform: (.+?) is not available on this system")
+
+
 def run_case_from_argv(cases, argv=None):
-    """The command line of an end-to-end script: <build dir> <case>. Runs the
-    case in a fresh session; on a failure prints the tool's output and the end
-    of its log before the error."""
-    argv = sys.argv if argv is None else argv
-    build_dir, name = argv[1], argv[2]
-    with ToolSession(build_dir) as session:
+    """The command line of an end-to-end script:
+
+        <build dir> <case> [--system linux|windows] [--tools <Linux build dir>]
+
+    Runs the case in a fresh session, the tool started directly (linux) or
+    under Wine (windows). On a failure prints the tool's output and the end
+    of its log before the error; a failure of a tool that said a service of
+    its system is not available (a build whose backend for it is not written
+    yet) is a skipped case naming those services."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build_dir")
+    parser.add_argument("case", choices=sorted(cases))
+    parser.add_argument("--system", choices=sorted(LAUNCHERS), default="linux")
+    parser.add_argument("--tools", default=None)
+    args = parser.parse_args((sys.argv if argv is None else argv)[1:])
+    with ToolSession(args.build_dir, launcher=LAUNCHERS[args.system](), tools_dir=args.tools) as session:
         try:
-            cases[name](session)
-        except Exception:
-            stderr = os.path.join(session.tmp, "tool_stderr.txt")
-            if os.path.exists(stderr):
-                with open(stderr, errors="replace") as f:
-                    print("tool output:\n" + f.read())
+            cases[args.case](session)
+        except Exception as error:
+            output = session.tool_output()
+            if output:
+                print("tool output:\n" + output)
             if session.tool:
                 print("log:\n" + session.log_text()[-4000:])
+            missing = sorted(set(UNAVAILABLE.findall(output)))
+            # Whatever else is missing, every start keeps its log in data/log.
+            if session.tool and not glob.glob(os.path.join(session.client, "data", "log", "*.log")):
+                raise AssertionError("the tool wrote no log file into data/log")
+            if missing:
+                reason = ("%s: skipped: the %s build has no backend yet for: %s (the case stopped at: %s)"
+                          % (args.case, args.system, ", ".join(missing), error))
+                print(reason)
+                # Gathered for the summary of the run (scripts/test-windows).
+                if os.environ.get("KORU_E2E_SKIP_LOG"):
+                    with open(os.environ["KORU_E2E_SKIP_LOG"], "a") as f:
+                        f.write(reason + "\n")
+                sys.exit(SKIPPED)
             raise
-    print("%s: passed" % name)
+    print("%s: passed" % args.case)

@@ -1,12 +1,14 @@
 """End-to-end cases of the main check window: the real tool under a virtual X
 server, driven with mouse clicks where the compiled layout puts its buttons.
 
-    main_window_e2e.py <build dir> <case>
+    main_window_e2e.py <build dir> <case> [--system linux|windows] [--tools <dir>]
 
-Cases: run_to_end, stop_and_recheck, close_button.
+Cases: run_to_end, check_report, stop_and_recheck, close_button.
 """
 
+import glob
 import os
+import re
 import sys
 import time
 
@@ -89,10 +91,33 @@ def check_pane_tips(session):
         time.sleep(0.4)
 
 
+def case_check_report(session):
+    """The check of the launcher's arguments from start to saved report: the
+    command list downloaded from the operator's stand-in and decrypted, the
+    system's own ping run on 127.0.0.1 and read, the run graded and the report
+    saved as checklist/一区.txt, all in this run's log file in data/log."""
+    session.start_tool()
+    session.wait_log(RUN_DONE)
+    logs = glob.glob(os.path.join(session.client, "data", "log", "*.log"))
+    check(logs, "no log file in data/log")
+    log = session.log_text()
+    check("下载成功" in log, "the command list was not downloaded")
+    path = os.path.join(session.client, "checklist", "一区.txt")
+    session.wait_for(lambda: os.path.exists(path), timeout=10)
+    check(os.path.exists(path), "no report checklist/一区.txt after the run")
+    with open(path, "rb") as f:
+        report = f.read().decode("gbk", errors="replace")
+    check(re.search(r"^网络质量: \S+", report, re.M), "the report has no grade")
+    check(session.launcher.ping_statistics in report, "the report has no statistics of the system's ping")
+    check("保存结果文件" in log, "no line for the saved report in the log")
+    time.sleep(1.0)
+    assert_finished(session, session.screenshot(os.path.join(session.tmp, "after.png")))
+
+
 def case_stop_and_recheck(session):
     session.start_tool()
     # Stop during the long serial ping.
-    session.wait_log("ping -c 30", timeout=60)
+    session.wait_log(session.launcher.long_ping, timeout=60)
     session.click(MAIN, "StopchkBtn")
     session.wait_log(STOPPED_BY_PLAYER, timeout=30)
     time.sleep(0.5)
@@ -111,7 +136,7 @@ def case_stop_and_recheck(session):
 
 def case_close_button(session):
     session.start_tool()
-    session.wait_log("ping -c 4", timeout=60)  # commands are running
+    session.wait_log(session.launcher.short_ping, timeout=60)  # commands are running
     session.click(MAIN, "CloseBtn")
     code = session.wait_exit(20)
     check(code == 0, "exit code %s after the close button" % code)
@@ -123,6 +148,7 @@ def case_close_button(session):
 
 CASES = {
     "run_to_end": case_run_to_end,
+    "check_report": case_check_report,
     "stop_and_recheck": case_stop_and_recheck,
     "close_button": case_close_button,
 }

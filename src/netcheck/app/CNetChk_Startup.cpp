@@ -52,6 +52,11 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   const platform::TransferLibraryPreload preload;
 
   CKEKernal_Log::Get().Configure("NetCheck");
+  // Without a data folder the tool stays where it was started; everything
+  // after this looks for its files relative to the current directory, the
+  // log file (log\) too: the first log line opens it, and on a system where
+  // the steps below fail that line comes from them.
+  platform::SetCurrentDir("data");
   // Processes the commands leave behind are handed to the tool when their
   // parent ends, even those in a session of their own, so a stop and the
   // tool's exit can end them all.
@@ -61,9 +66,6 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   if (!platform::StartProcessGuard())
     Log(WL_WARNING, M_Logic, "无法启动子进程看守，工具被强行结束时命令可能继续运行，错误码 %d",
         platform::GetLastError());
-  // Without a data folder the tool stays where it was started; everything
-  // after this looks for its files relative to the current directory.
-  platform::SetCurrentDir("data");
   CNetChk_WorkFiles::DeleteLeftoverBatchFiles();
   // Every run writes a log file of its own: the oldest go, so the folder does
   // not grow without end.

@@ -1,18 +1,15 @@
-// Entry point of the KORU network check assistant. The host hands the
-// arguments over in UTF-8; the program works on GBK, as the launcher's
-// arguments arrive on Windows.
+// Entry point of the KORU network check assistant. The program works on the
+// launcher's arguments as GBK, whatever form the system hands them over in.
 #include <string>
 #include <vector>
 
 #include "netcheck/app/CNetChk_Startup.h"
-#include "platform/charset.h"
+#include "platform/program_arguments.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> vecArgs;
-  vecArgs.reserve(static_cast<size_t>(argc));
-  for (int i = 0; i < argc; ++i) vecArgs.push_back(platform::Utf8ToGbk(argv[i]));
+  std::vector<std::string> vecArgs = platform::ProgramArgumentsGbk(argc, argv);
   std::vector<char*> vecArgv;
   for (std::string& strArg : vecArgs) vecArgv.push_back(&strArg[0]);
   vecArgv.push_back(nullptr);
-  return CNetChk_Startup::Run(argc, vecArgv.data());
+  return CNetChk_Startup::Run(static_cast<int>(vecArgs.size()), vecArgv.data());
 }

@@ -3,27 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/charset.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-// The rule table the client folder ships, read as the tool reads it (GBK).
+// A rule table of assets/, read as the tool reads it (GBK).
+CNetChk_CommandPolicy PolicyOfAsset(const char* relPath) {
+  std::ifstream in(std::string(KORU_SOURCE_DIR) + "/assets/" + relPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_FALSE(text.str().empty()) << relPath;
+  TempFolder folder("rules");
+  folder.Write("rules.csv", platform::Utf8ToGbk(text.str()));
+  CNetChk_CommandPolicy loaded;
+  EXPECT_TRUE(loaded.LoadRuleTable(folder.PathOf("rules.csv").c_str()));
+  return loaded;
+}
+
+// The rule table the client folder ships.
 const CNetChk_CommandPolicy& ShippedPolicy() {
-  static const CNetChk_CommandPolicy policy = [] {
-    std::ifstream in(std::string(KORU_SOURCE_DIR) + "/assets/data/config/sys/NetChkCommandRule.csv",
-                     std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    TempFolder folder("rules");
-    folder.Write("rules.csv", platform::Utf8ToGbk(text.str()));
-    CNetChk_CommandPolicy loaded;
-    EXPECT_TRUE(loaded.LoadRuleTable(folder.PathOf("rules.csv").c_str()));
-    return loaded;
-  }();
+  static const CNetChk_CommandPolicy policy = PolicyOfAsset("data/config/sys/NetChkCommandRule.csv");
+  return policy;
+}
+
+// The one the Windows client folder ships in its place.
+const CNetChk_CommandPolicy& ShippedWindowsPolicy() {
+  static const CNetChk_CommandPolicy policy =
+      PolicyOfAsset("windows/data/config/sys/NetChkCommandRule.csv");
   return policy;
 }
 
@@ -96,6 +109,86 @@ TEST(CommandPolicyTest, ShippedRulesAllowTheMeasurementCommands) {
       {"> 一区.txt", false},
   };
   ExpectCases(ShippedPolicy(), cases, std::size(cases));
+}
+
+// The Windows table reads a line as the Windows programs do: "-n" is ping's
+// count there, "-t" pings until stopped and "-l" sends large packets, so the
+// Linux shapes and the endless or flooding ones are refused.
+TEST(CommandPolicyTest, ShippedWindowsRulesAllowTheWindowsCommandsOnly) {
+  const Case cases[] = {
+      {"ping -n 4 127.0.0.1", true},
+      {"ping -n 10 game.example.com", true},
+      {"PING.EXE -n 4 -w 1000 1.2.3.4", true},
+      {"ping -n 4 -w 1000 1.2.3.4 > 一区.txt", true},
+      {"tracert -d -h 8 1.2.3.4 > 一区.txt", true},
+      {"pathping -n -q 10 1.2.3.4", true},
+      {"ipconfig /all", true},
+      {"route print", true},
+      {"netstat -rn", true},
+      {"arp -a", true},
+      {"ping -t 1.2.3.4", false},
+      {"ping -n 4 -t 1.2.3.4", false},
+      {"ping -l 65500 1.2.3.4", false},
+      {"ping -n 0 1.2.3.4", false},
+      {"ping -n 101 1.2.3.4", false},
+      {"ping -c 4 1.2.3.4", false},
+      {"ping -n 4 -i 0 1.2.3.4", false},
+      {"ping -n4 1.2.3.4", false},
+      {"ip route", false},
+      {"route delete 0.0.0.0", false},
+      {"route add 0.0.0.0 mask 0.0.0.0 1.2.3.4", false},
+      {"route print > 一区.txt & del x", false},
+      {"ipconfig /release", false},
+      {"ipconfig /flushdns", false},
+      {"arp -d *", false},
+      {"arp -s 1.2.3.4 00-01-02-03-04-05", false},
+      {"netstat -b", false},
+      {"cmd /c ping -n 4 1.2.3.4", false},
+  };
+  ExpectCases(ShippedWindowsPolicy(), cases, std::size(cases));
+}
+
+// Every command of a shipped sample command list, with the launcher's
+// segment and the server's report name filled in as the tool fills them.
+std::vector<std::string> SampleCommands(const char* relPath) {
+  std::ifstream in(std::string(KORU_SOURCE_DIR) + "/assets/" + relPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::regex value("<Command [^>]*value=\"([^\"]*)\"");
+  std::vector<std::string> commands;
+  const std::string xml = text.str();
+  for (std::sregex_iterator it(xml.begin(), xml.end(), value), end; it != end; ++it) {
+    std::string command = (*it)[1];
+    for (auto [from, to] : {std::pair<std::string, std::string>{"&gt;", ">"}, {"#IP#", "127.0.0.1"},
+                            {"#FILE#", "一区.txt"}}) {
+      for (size_t at = command.find(from); at != std::string::npos; at = command.find(from, at)) {
+        command.replace(at, from.size(), to);
+        at += to.size();
+      }
+    }
+    commands.push_back(command);
+  }
+  return commands;
+}
+
+// Each build's sample command list runs whole under the rules its client
+// folder ships.
+TEST(CommandPolicyTest, SampleCommandListsPassTheirOwnRules) {
+  const struct {
+    const char* list;
+    const CNetChk_CommandPolicy& policy;
+  } samples[] = {
+      {"netcheck/net_check.xml", ShippedPolicy()},
+      {"windows/netcheck/net_check.xml", ShippedWindowsPolicy()},
+  };
+  for (const auto& sample : samples) {
+    const std::vector<std::string> commands = SampleCommands(sample.list);
+    EXPECT_GE(commands.size(), 5u) << sample.list;
+    for (const std::string& command : commands) {
+      std::string why;
+      EXPECT_TRUE(sample.policy.IsAllowed(command, "一区.txt", why)) << sample.list << ": " << command;
+    }
+  }
 }
 
 // A first word the rules know is not enough: these run other programs, read
