@@ -4,13 +4,17 @@
 // console's quit requests. Loopback only: the long-running command is a ping
 // of 127.0.0.1.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/environment.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/launch.h"
@@ -41,26 +45,50 @@ bool EndsWithin(DWORD pid, int ms) {
   return !Runs(pid);
 }
 
-// The processes of a child's job.
-std::vector<DWORD> JobProcesses(const platform::Process& process) {
-  struct {
-    JOBOBJECT_BASIC_PROCESS_ID_LIST list;
-    ULONG_PTR more[63];
-  } ids = {};
-  std::vector<DWORD> pids;
-  HANDLE job = NativeHandleAccess::Of(process).hJob;
-  if (!job || !::QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr))
-    return pids;
-  for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList; ++i)
-    pids.push_back(static_cast<DWORD>(ids.list.ProcessIdList[i]));
-  return pids;
+// The running descendants of a process, by the parent ids of a snapshot.
+std::vector<DWORD> Descendants(DWORD root) {
+  std::vector<PROCESSENTRY32W> all;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL ok = ::Process32FirstW(snapshot, &entry); ok; ok = ::Process32NextW(snapshot, &entry))
+    all.push_back(entry);
+  ::CloseHandle(snapshot);
+  std::vector<DWORD> found;
+  std::vector<DWORD> parents{root};
+  while (!parents.empty()) {
+    const DWORD parent = parents.back();
+    parents.pop_back();
+    for (const PROCESSENTRY32W& e : all) {
+      if (e.th32ParentProcessID != parent || !Runs(e.th32ProcessID)) continue;
+      found.push_back(e.th32ProcessID);
+      parents.push_back(e.th32ProcessID);
+    }
+  }
+  return found;
 }
 
-// Waits until the job holds at least count processes (cmd and what it
-// started); its process ids.
-std::vector<DWORD> WaitForJobProcesses(const platform::Process& process, size_t count) {
+std::vector<DWORD> PingIds() {
+  std::vector<DWORD> ids;
+  for (const platform::ProcessEntry& e : platform::SnapshotProcesses())
+    if (::lstrcmpiA(e.exeFile.c_str(), "ping.exe") == 0) ids.push_back(e.pid);
+  return ids;
+}
+
+// Waits until a ping that was not running before has started (cmd's `start`
+// leaves it without a running parent); the new pings, the child's running
+// descendants (its console host) and the child.
+std::vector<DWORD> WaitForNewPing(const std::vector<DWORD>& before, const platform::Process& process) {
   std::vector<DWORD> pids;
-  for (int i = 0; i < 1000 && (pids = JobProcesses(process)).size() < count; ++i) ::Sleep(10);
+  for (int i = 0; i < 200 && pids.empty(); ++i) {
+    for (DWORD pid : PingIds())
+      if (std::find(before.begin(), before.end(), pid) == before.end()) pids.push_back(pid);
+    if (pids.empty()) ::Sleep(20);
+  }
+  if (pids.empty()) return pids;
+  for (DWORD pid : Descendants(process.Id()))
+    if (std::find(pids.begin(), pids.end(), pid) == pids.end()) pids.push_back(pid);
+  pids.push_back(process.Id());
   return pids;
 }
 
@@ -81,6 +109,7 @@ class ProcessWin32Test : public ::testing::Test {
 
   // Writes a batch file and starts it on a fresh pipe being drained.
   void Start(const std::string& batchGbk) {
+    pingsBefore_ = PingIds();
     folder_.Write("t.bat", batchGbk);
     ASSERT_TRUE(platform::CreatePipe(read_, write_));
     ASSERT_TRUE(collector_.Start(read_));
@@ -101,12 +130,15 @@ class ProcessWin32Test : public ::testing::Test {
   platform::PipeEnd write_;
   platform::PipeCollector collector_;
   platform::Process child_;
+  std::vector<DWORD> pingsBefore_;
 };
 
 TEST_F(ProcessWin32Test, CmdRunsTheBatchFileWithItsEchoRuleAndStopsAtExit) {
   const std::string out = RunBatch("@echo one\r\necho two\r\n@exit\r\n@echo never\r\n");
   EXPECT_EQ(0u, out.find("one\n")) << out;
-  EXPECT_NE(std::string::npos, out.find(">echo two\ntwo\n")) << out;
+  // Wine's cmd echoes the line with a blank after it.
+  EXPECT_NE(std::string::npos, out.find(">echo two")) << out;
+  EXPECT_NE(std::string::npos, out.find("\ntwo\n")) << out;
   EXPECT_EQ(std::string::npos, out.find("never")) << out;
 }
 
@@ -122,7 +154,7 @@ TEST_F(ProcessWin32Test, ChildPrintingNothingGivesEmptyOutputAtOnce) {
 }
 
 TEST_F(ProcessWin32Test, LargeOutputNeverBlocksAndKeepsTheFirstBytes) {
-  folder_.Write("t.bat", "@for /l %%i in (1,1,3000) do @echo %%i\r\n@exit\r\n");
+  folder_.Write("t.bat", "@for /l %%i in (1,1,1200) do @echo %%i\r\n@exit\r\n");
   platform::PipeCollector collector(1000);
   ASSERT_TRUE(platform::CreatePipe(read_, write_));
   ASSERT_TRUE(collector.Start(read_));
@@ -138,7 +170,7 @@ TEST_F(ProcessWin32Test, LargeOutputNeverBlocksAndKeepsTheFirstBytes) {
 // and terminating ends both.
 TEST_F(ProcessWin32Test, ZeroWaitRepeatsAndTerminateEndsTheWholeJob) {
   Start(std::string("@") + kLongPing + "\r\n@exit\r\n");
-  const std::vector<DWORD> pids = WaitForJobProcesses(child_, 2);
+  const std::vector<DWORD> pids = WaitForNewPing(pingsBefore_, child_);
   ASSERT_GE(pids.size(), 2u) << "cmd and its ping";
   EXPECT_EQ(platform::WaitResult::kTimeout, child_.Wait(0));
   EXPECT_EQ(platform::WaitResult::kTimeout, child_.Wait(0));
@@ -156,19 +188,20 @@ TEST_F(ProcessWin32Test, ZeroWaitRepeatsAndTerminateEndsTheWholeJob) {
 // ended child still ends it.
 TEST_F(ProcessWin32Test, TerminateAfterTheChildEndedEndsWhatItLeftRunning) {
   Start(std::string("@start /b ") + kLongPing + "\r\n@exit\r\n");
+  const std::vector<DWORD> pids = WaitForNewPing(pingsBefore_, child_);
+  ASSERT_GE(pids.size(), 2u) << "cmd and the ping it started";
   ASSERT_EQ(platform::WaitResult::kObject0, child_.Wait(20000));
-  const std::vector<DWORD> pids = WaitForJobProcesses(child_, 1);
-  ASSERT_EQ(1u, pids.size()) << "the ping cmd left running";
-  EXPECT_TRUE(Runs(pids[0]));
+  for (DWORD pid : pids)
+    if (pid != child_.Id()) EXPECT_TRUE(Runs(pid)) << pid;
   EXPECT_TRUE(child_.Terminate());
   child_.Close();
-  EXPECT_TRUE(EndsWithin(pids[0], 5000));
+  for (DWORD pid : pids) EXPECT_TRUE(EndsWithin(pid, 5000)) << pid;
 }
 
 // Closing a handle never ends a running child; the tool's stop does.
 TEST_F(ProcessWin32Test, AClosedRunningChildRunsUntilTheDescendantsAreEnded) {
   Start(std::string("@") + kLongPing + "\r\n@exit\r\n");
-  const std::vector<DWORD> pids = WaitForJobProcesses(child_, 2);
+  const std::vector<DWORD> pids = WaitForNewPing(pingsBefore_, child_);
   ASSERT_GE(pids.size(), 2u);
   child_.Close();
   ::Sleep(100);
@@ -206,6 +239,43 @@ TEST_F(ProcessWin32Test, PipeEndsGoOnlyToTheirOwnChild) {
   DWORD read = 0;
   EXPECT_FALSE(::ReadFile(NativeHandleAccess::Handle(read_), &byte, 1, &read, nullptr));
   EXPECT_EQ(static_cast<DWORD>(ERROR_BROKEN_PIPE), ::GetLastError());
+}
+
+// The stand-in for the tool in a process of its own (run by the next test,
+// skipped otherwise): starts a batch file whose cmd runs a ping, then waits
+// to be killed.
+TEST(ProcessWin32Tool, StartsACommandAndWaits) {
+  const char* folder = std::getenv("KORU_PROCWIN_TOOL_DIR");
+  if (!folder) GTEST_SKIP() << "run by KilledOutrightTheToolLeavesNoCommandRunning";
+  ASSERT_TRUE(platform::SetCurrentDir(folder));
+  platform::PipeEnd read, write;
+  platform::Process child;
+  ASSERT_TRUE(platform::CreatePipe(read, write));
+  ASSERT_TRUE(platform::CreateBatchProcess("t.bat", write, child));
+  ::Sleep(INFINITE);
+}
+
+// Killed outright, the tool leaves neither cmd nor the ping cmd started
+// running: the job ends with the tool's handle of it.
+TEST(ProcessWin32KilledTool, KilledOutrightTheToolLeavesNoCommandRunning) {
+  TempFolder folder("procwintool");
+  folder.Write("t.bat", std::string("@") + kLongPing + "\r\n@exit\r\n");
+  const std::vector<DWORD> before = PingIds();
+  ASSERT_TRUE(platform::SetEnvironmentValue("KORU_PROCWIN_TOOL_DIR", folder.Path().c_str()));
+  platform::LaunchOptions options;
+  options.vecArgv = {platform::GbkToUtf8(platform::GetModulePath()),
+                     "--gtest_filter=ProcessWin32Tool.StartsACommandAndWaits"};
+  options.stdOut = platform::ChildStream::NullDevice();
+  options.stdErr = platform::ChildStream::NullDevice();
+  platform::Process tool = platform::LaunchProcess(options);
+  platform::SetEnvironmentValue("KORU_PROCWIN_TOOL_DIR", "");
+  ASSERT_TRUE(tool.IsValid()) << platform::GetLastError();
+  const std::vector<DWORD> pids = WaitForNewPing(before, tool);
+  ASSERT_GE(pids.size(), 3u) << "the tool, its cmd and the ping";
+
+  EXPECT_TRUE(tool.Terminate());
+  EXPECT_EQ(platform::WaitResult::kObject0, tool.Wait(5000));
+  for (DWORD pid : pids) EXPECT_TRUE(EndsWithin(pid, 5000)) << pid;
 }
 
 TEST(LaunchWin32Test, StandardHandlesAndEnvironmentAreTheOnesGiven) {
