@@ -1,18 +1,17 @@
-// The graphics adapter line of the report: the first display device the
-// kernel lists, read from a folder standing in for the system's root.
-#include "platform/graphics_adapter.h"
+// The Linux graphics adapter line without an OpenGL context: the first
+// display device the kernel lists, read from a folder standing in for the
+// system's root.
+#include "platform/posix/display_device.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/PlatformServices.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-TEST(GraphicsAdapter, FirstDisplayDeviceTheKernelLists) {
-  KORU_SKIP_WITHOUT(platform::Service::kWindow);
+TEST(DisplayDevice, FirstDisplayDeviceTheKernelLists) {
   TempFolder folder("gpu");
   const std::string& root = folder.Path();
   auto MakeFile = [&folder](const std::string& path, const std::string& text) {
