@@ -15,10 +15,10 @@
 
 #include "KE_GUI/core/COrbRootWnd.h"
 #include "KE_GUI/core/CWndClassInfo.h"
-#include "KE_GUI/layout/CLayoutEntry.h"
-#include "KE_GUI/layout/COrbLayoutReader.h"
-#include "KE_GUI/layout/COrbLayoutWriter.h"
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
+#include "KE_Layout/CLayoutEntry.h"
+#include "KE_Layout/COrbLayoutReader.h"
+#include "KE_Layout/COrbLayoutWriter.h"
 
 namespace {
 

@@ -10,13 +10,18 @@
 #   <prefix>_platform_sdl  src/platform/sdl/ (Linux only), an object library:
 #                          its desktop installs itself by static initialisation
 #   <prefix>_kernel        src/KE_Engine/KE_Kernal/
+#   <prefix>_layout        src/KE_Engine/KE_Layout/: the layout files' format
+#                          (entries, the readable source, the binary writer,
+#                          reader and printer, the store of a root's layouts);
+#                          the layout compiler and dumper link only this
 #   <prefix>_renderer      src/KE_Engine/KE_Renderer/ (+ the SDL services)
 #   <prefix>_gui           src/KE_Engine/KE_GUI/, an object library: window
 #                          classes register themselves by static initialisation
 #                          and are found by name only, so nothing would pull
 #                          their objects out of an archive
 #   <prefix>_netcheck      src/netcheck/ below app/: the check engine, the
-#                          uploader and what they share
+#                          uploader and what they share; no window service
+#                          (the main window is handed down as an interface)
 #   <prefix>_app           src/netcheck/app/ and src/netcheck/windows/ without
 #                          the entry point and the crash setup (the tool's own)
 #   <prefix>_core          all of it (tests, benchmarks)
@@ -73,6 +78,10 @@ function(koru_add_layers src p tinyxml_include_dir)
   add_library(${p}_kernel STATIC ${kernel_sources})
   target_link_libraries(${p}_kernel PUBLIC ${p}_platform ${p}_platform_net ${TINYXML_LIBRARY})
 
+  file(GLOB_RECURSE layout_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_Layout/*.cpp)
+  add_library(${p}_layout STATIC ${layout_sources})
+  target_link_libraries(${p}_layout PUBLIC ${p}_kernel)
+
   file(GLOB_RECURSE renderer_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_Renderer/*.cpp)
   add_library(${p}_renderer STATIC ${renderer_sources})
   target_link_libraries(${p}_renderer PUBLIC ${p}_kernel ${p}_platform_sdl PkgConfig::FREETYPE)
@@ -83,7 +92,7 @@ function(koru_add_layers src p tinyxml_include_dir)
 
   file(GLOB_RECURSE gui_sources CONFIGURE_DEPENDS ${src}/KE_Engine/KE_GUI/*.cpp)
   add_library(${p}_gui OBJECT ${gui_sources})
-  target_link_libraries(${p}_gui PUBLIC ${p}_renderer)
+  target_link_libraries(${p}_gui PUBLIC ${p}_renderer ${p}_layout)
   # What a program links to get the GUI's objects whole.
   add_library(${p}_gui_whole INTERFACE)
   target_link_libraries(${p}_gui_whole INTERFACE ${p}_gui)

@@ -1,7 +1,8 @@
 // Large buffers that are filled once and then read (a whole data file):
-// taken from the system directly and, from 2 MB up, asked to use huge pages
-// where the system offers them, so that filling 16 MB costs a few page faults
-// instead of one per 4 KB page. Smaller buffers come from the heap.
+// from 2 MB up taken from the system directly (mmap, VirtualAlloc) and, on
+// Linux, asked to use huge pages where the system offers them, so that
+// filling 16 MB costs a few page faults instead of one per 4 KB page.
+// Smaller buffers come from the heap.
 #pragma once
 
 #include <cstddef>

@@ -1,12 +1,11 @@
-// The clipboard's text, standing in for OpenClipboard, GetClipboardData and
-// SetClipboardData with CF_TEXT. The program's texts are GBK; the system
-// clipboard (SDL's) holds UTF-8, so both directions are converted here. A
-// character of the clipboard that GBK lacks becomes '?', as the Windows
-// conversion from the Unicode clipboard format does.
+// The clipboard's text. The program's texts are GBK; the system clipboard
+// holds Unicode (CF_UNICODETEXT through OpenClipboard(nullptr) on Windows,
+// SDL's UTF-8 on Linux), so both directions are converted here. A character
+// of the clipboard that GBK lacks becomes '?'.
 //
 // Does not reproduce: other clipboard formats, clipboard ownership and
-// delayed rendering. Needs the video system the window service starts;
-// before that the clipboard holds nothing and takes nothing.
+// delayed rendering. On Linux it needs the video system the window service
+// starts; before that the clipboard holds nothing and takes nothing.
 #pragma once
 
 #include <string>

@@ -1,14 +1,15 @@
-// Opening a web address in the browser, standing in for ShellExecute with the
-// verb "open" and for WinExec.
+// Opening a web address in the browser: ShellExecuteW with the verb "open"
+// on Windows, xdg-open on Linux.
 //
-// Reproduces: the result convention of both calls, a value above 32 for
+// Reproduces: the result convention of ShellExecute, a value above 32 for
 // success and 32 or less for a failure (2 file not found, 5 access denied,
 // 31 no program for the address, 0 out of resources).
-// Does not reproduce: other verbs, the show-window modes, command-line parsing.
-// The address is handed to xdg-open (searched on PATH) as one argument, and a
-// program is started with exec, never through a shell, so no text of the
-// address can become a command. Started programs get a session of their own
-// and are reaped in the background; the browser outlives the tool.
+// Does not reproduce: other verbs, the show-window modes.
+// The address reaches the started program as one argument, never through a
+// shell, so no text of the address can become a command: on Linux xdg-open
+// (searched on PATH) and the program are started with exec, in a session of
+// their own and reaped in the background; on Windows the argument is quoted
+// as the program's runtime reads it back. The browser outlives the tool.
 #pragma once
 
 #include <string>

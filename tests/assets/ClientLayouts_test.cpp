@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ClientFolderFixture.h"
-#include "KE_GUI/layout/CLayoutEntry.h"
-#include "KE_GUI/layout/COrbLayoutReader.h"
+#include "KE_Layout/CLayoutEntry.h"
+#include "KE_Layout/COrbLayoutReader.h"
 #include "platform/file_system.h"
 
 namespace {

@@ -69,6 +69,39 @@ TEST(CharsetTest, UnconvertibleUnitsBecomeQuestionMarks) {
                                        "b"));
 }
 
+// Damaged UTF-8 (from a file or another program): every byte that starts no
+// valid sequence is one '?', and what follows still converts. The UTF-8 of
+// the cases with Chinese text is written as u8 literals.
+TEST(CharsetTest, DamagedUtf8BecomesQuestionMarksBytePerByte) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  };
+  const Case cases[] = {
+      {"an overlong form of NUL", "a\xC0\x80" "b", u"a??b"},
+      {"an encoded surrogate", "a\xED\xA0\x80" "b", u"a???b"},
+      {"past the last code point", "\xF4\x90\x80\x80" "z", u"????z"},
+      {"a lead byte before ASCII", u8"\xE4" u8"A中", u"?A中"},
+      {"a sequence cut at the end", u8"中\xE4\xB8", u"中??"},
+      {"a stray continuation byte", "\x80" "ok", u"?ok"},
+      {"a character beyond the basic plane", "\xF0\x9F\x98\x80", u"\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.utf16, platform::Utf8ToUtf16(c.utf8));
+  }
+}
+
+// Output into a file or a pipe (here the captured standard output) is the
+// console charset's text, without the terminal's colour codes.
+TEST(CharsetTest, ConsoleTextIntoAFileIsPlainText) {
+  testing::internal::CaptureStdout();
+  platform::WriteConsoleText("检测完成 ok\n", 0x0C);
+  platform::WriteConsoleText("第二行\n", 0x07);
+  EXPECT_EQ(platform::GbkToConsole("检测完成 ok\n第二行\n"), testing::internal::GetCapturedStdout());
+}
+
 TEST(CharsetTest, LongTextsGrowTheBuffer) {
   std::string gbk;
   for (int i = 0; i < 5000; ++i) gbk += "检";

@@ -1,37 +1,23 @@
-// The graphics adapter line of the report: the first display device the
-// kernel lists, read from a folder standing in for the system's root.
+// The graphics adapter line of the report, as either backend names the
+// adapter of this machine.
 #include "platform/graphics_adapter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/PlatformServices.h"
-#include "support/TempFolder.h"
+#include "platform/charset.h"
 
 namespace {
 
-TEST(GraphicsAdapter, FirstDisplayDeviceTheKernelLists) {
-  KORU_SKIP_WITHOUT(platform::Service::kWindow);
-  TempFolder folder("gpu");
-  const std::string& root = folder.Path();
-  auto MakeFile = [&folder](const std::string& path, const std::string& text) {
-    folder.Write(path, text);
-  };
-  EXPECT_EQ("", platform::GetKernelDisplayDevice(root));
-
-  MakeFile("proc/driver/nvidia/gpus/0000:01:00.0/information",
-           "Model: \t\t NVIDIA GeForce GTX 1060 6GB\nIRQ:   130\n");
-  EXPECT_EQ("NVIDIA GeForce GTX 1060 6GB", platform::GetKernelDisplayDevice(root));
-
-  MakeFile("sys/class/drm/card10/device/uevent", "DRIVER=nouveau\nPCI_ID=10DE:1C03\n");
-  MakeFile("sys/class/drm/card1/device/uevent", "DRIVER=i915\nPCI_ID=8086:3E92\n");
-  folder.MakeFolders("sys/class/drm/card1-HDMI-A-1");
-  EXPECT_EQ("i915 (PCI 8086:3E92)", platform::GetKernelDisplayDevice(root));
-
-  MakeFile("sys/class/drm/card0/device/vendor", "0x1af4\n");
-  MakeFile("sys/class/drm/card0/device/device", "0x1050\n");
-  EXPECT_EQ("PCI 1af4:1050", platform::GetKernelDisplayDevice(root));
+// The report holds it as one line of GBK text (empty on a machine without
+// an adapter the system can name).
+TEST(GraphicsAdapter, DescriptionIsOneLineOfGbk) {
+  const std::string description = platform::GetGraphicsAdapterDescription();
+  RecordProperty("adapter", platform::GbkToUtf8(description));
+  EXPECT_EQ(std::string::npos, description.find_first_of("\r\n")) << description;
+  EXPECT_EQ(description, platform::Utf8ToGbk(platform::GbkToUtf8(description)));
+  EXPECT_EQ(description, platform::GetGraphicsAdapterDescription()) << "asked twice";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "netcheck/check/CNetChk_CommandMgr.h"
 #include "netcheck/check/INetChkCheckView.h"
+#include "netcheck/check/INetChkMainWindow.h"
 #include "netcheck/common/CNetChk_ConfigReport.h"
 #include "platform/file_system.h"
 #include "support/TempClientFolder.h"
@@ -58,6 +59,15 @@ class RecordingView : public INetChkCheckView {
   std::vector<std::string> m_vecCalls;
 };
 
+// The main window's calls, e.g. "Flash(10)", "Close()".
+class RecordingMainWindow : public INetChkMainWindow {
+ public:
+  void Flash(int nCount) override { m_vecCalls.push_back("Flash(" + std::to_string(nCount) + ")"); }
+  void Close() override { m_vecCalls.push_back("Close()"); }
+
+  std::vector<std::string> m_vecCalls;
+};
+
 inline NetChkCommand Command(int nType, const std::string& strContent,
                              const std::string& strDescription = "") {
   NetChkCommand command;
@@ -81,6 +91,7 @@ class EngineTest : public ::testing::Test {
   EngineTest() {
     if (!std::getenv("KORU_MSGBOX_ANSWER")) platform::SetEnvironmentValue("KORU_MSGBOX_ANSWER", "ok");
     m_Mgr.SetCheckView(&m_View);
+    m_Mgr.SetMainWindow(&m_MainWindow);
   }
 
   void TearDown() override { m_Mgr.Shutdown(); }
@@ -125,6 +136,7 @@ class EngineTest : public ::testing::Test {
   CNetChk_CommandMgr m_Mgr{
       NetChkEngineContext{m_Config, m_Report, m_Activity, m_Resources, m_strDir + "/"}};
   RecordingView m_View;
+  RecordingMainWindow m_MainWindow;
 };
 
 }  // namespace checktest

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "KE_GUI/layout/COrbLayoutSource.h"
-#include "KE_GUI/layout/COrbLayoutWriter.h"
+#include "KE_Layout/COrbLayoutSource.h"
+#include "KE_Layout/COrbLayoutWriter.h"
 
 namespace {
 

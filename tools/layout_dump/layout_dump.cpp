@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "KE_GUI/layout/COrbLayoutPrinter.h"
-#include "KE_GUI/layout/COrbLayoutReader.h"
-#include "KE_GUI/layout/COrbLayoutSource.h"
+#include "KE_Layout/COrbLayoutPrinter.h"
+#include "KE_Layout/COrbLayoutReader.h"
+#include "KE_Layout/COrbLayoutSource.h"
 
 namespace {
 

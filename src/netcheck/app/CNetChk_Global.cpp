@@ -4,8 +4,8 @@
 #include "KE_GUI/core/COrbDraw.h"
 #include "KE_GUI/core/COrbGUIManager.h"
 #include "KE_GUI/core/COrbRootWnd.h"
-#include "KE_GUI/layout/COrbLayoutStore.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
+#include "KE_Layout/COrbLayoutStore.h"
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "netcheck/app/CNetChk_DetailInfo.h"
 #include "netcheck/app/CNetChk_MainWindow.h"
@@ -44,7 +44,8 @@ bool CNetChk_Global::Init(platform::WindowHandle hWnd, int nWidth, int nHeight) 
   m_hWnd = hWnd;
   m_FPS.m_nDelayPerFrame = 33;
   m_UtilResMgr.Load();
-  m_CommandMgr.SetMainWindow(hWnd);
+  m_MainWindowAlerts.SetWindow(hWnd);
+  m_CommandMgr.SetMainWindow(&m_MainWindowAlerts);
   // The list may come from a slow server; a close asked for meanwhile ends
   // the download instead of waiting for it.
   m_CommandMgr.SetStopRequest(&CNetChk_MainWindow::IsCloseRequested);

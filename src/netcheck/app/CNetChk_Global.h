@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "KE_Kernal/misc/CKEKernal_FPS.h"
+#include "netcheck/app/CNetChk_MainWindowAlerts.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
 #include "netcheck/common/CNetChk_ConfigReport.h"
 #include "netcheck/common/INetChkActivity.h"
@@ -91,6 +92,7 @@ class CNetChk_Global : public INetChkActivity, public INetChkToolHost {
 
   CNetChk_Config& m_Config;
   platform::WindowHandle m_hWnd = nullptr;
+  CNetChk_MainWindowAlerts m_MainWindowAlerts;  // m_hWnd as the check engine sees it
   CKEKernal_FPS m_FPS;
   CNetChk_UtilResMgr m_UtilResMgr;
   CNetChk_ConfigReport m_Report;

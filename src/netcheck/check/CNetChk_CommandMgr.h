@@ -13,8 +13,8 @@
 #include "netcheck/check/runner/CNetChk_CommandRunner.h"
 #include "netcheck/check/commandlist/CNetChk_CommandSource.h"
 #include "netcheck/check/INetChkCheckView.h"
+#include "netcheck/check/INetChkMainWindow.h"
 #include "netcheck/check/NetChkEngineContext.h"
-#include "platform/window_handle.h"
 
 class CNetChk_CommandMgr {
  public:
@@ -68,8 +68,9 @@ class CNetChk_CommandMgr {
 
   // The window the run is shown in; null shows it in the log.
   void SetCheckView(INetChkCheckView* pView) { m_Runner.SetCheckView(pView); }
-  // The main window, flashed at the end of a run and closed by a fatal error.
-  void SetMainWindow(platform::WindowHandle hWnd) { m_Runner.SetMainWindow(hWnd); }
+  // The main window, flashed at the end of a run and closed by a fatal
+  // error; null runs without one.
+  void SetMainWindow(INetChkMainWindow* pWindow) { m_Runner.SetMainWindow(pWindow); }
 
   // ---- output readers ------------------------------------------------------
   bool ParsePingOutput(int nStep, int nSlot) { return m_Runner.ParsePingOutput(nStep, nSlot); }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/ascii.h"
+
 namespace platform {
 namespace {
 
@@ -77,12 +79,6 @@ std::string Convert(const char* to, const char* from, const char* data, size_t s
   }
   out.resize(used);
   return out;
-}
-
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/charset.h"
 #include "platform/desktop.h"
 #include "platform/graphics_adapter.h"
+#include "platform/posix/display_device.h"
 
 namespace platform {
 

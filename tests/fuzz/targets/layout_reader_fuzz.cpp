@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "KE_GUI/layout/COrbLayoutReader.h"
-#include "KE_GUI/layout/COrbLayoutWriter.h"
+#include "KE_Layout/COrbLayoutReader.h"
+#include "KE_Layout/COrbLayoutWriter.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -10,7 +10,7 @@
 
 #include "KE_GUI/controls/COrbButton.h"
 #include "KE_GUI/controls/COrbProgress.h"
-#include "KE_GUI/layout/COrbLayoutWriter.h"
+#include "KE_Layout/COrbLayoutWriter.h"
 #include "netcheck/windows/ToolWindowFixture.h"
 #include "platform/window.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "KE_GUI/controls/COrbTickSource.h"
-#include "KE_GUI/layout/COrbLayoutSource.h"
-#include "KE_GUI/layout/COrbLayoutWriter.h"
+#include "KE_Layout/COrbLayoutSource.h"
+#include "KE_Layout/COrbLayoutWriter.h"
 #include "platform/charset.h"
 #include "platform/window.h"
 

@@ -7,8 +7,8 @@
 #include "KE_GUI/core/COrbWnd.h"
 #include "KE_GUI/input/COrbKeyMsgProc.h"
 #include "KE_GUI/input/COrbMouseMsgProc.h"
-#include "KE_GUI/layout/COrbLayoutStore.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
+#include "KE_Layout/COrbLayoutStore.h"
 #include "platform/window.h"
 
 namespace OrbGui {

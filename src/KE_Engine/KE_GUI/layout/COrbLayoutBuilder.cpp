@@ -5,9 +5,9 @@
 #include "KE_GUI/core/COrbRootWnd.h"
 #include "KE_GUI/core/COrbWnd.h"
 #include "KE_GUI/core/CWndClassInfo.h"
-#include "KE_GUI/layout/CLayoutEntry.h"
-#include "KE_GUI/layout/COrbLayoutStore.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
+#include "KE_Layout/CLayoutEntry.h"
+#include "KE_Layout/COrbLayoutStore.h"
 
 namespace OrbGui {
 

@@ -7,7 +7,6 @@
 #include "platform/clock.h"
 #include "platform/graphics_adapter.h"
 #include "platform/process_reaper.h"
-#include "platform/window.h"
 
 CNetChk_CommandRunner::CNetChk_CommandRunner(const CNetChk_CommandList& list,
                                              const NetChkEngineContext& context)
@@ -80,7 +79,7 @@ void CNetChk_CommandRunner::Finish() {
   view.EnableUpload(true);
   StopAll();
   SaveResultFile();
-  platform::FlashWindow(m_Run.m_hMainWnd, 10);
+  m_Run.MainWindow().Flash(10);
   Log(WL_MUST, M_Logic, "批处理全部执行完成！！");
 }
 

@@ -13,8 +13,8 @@
 #include "netcheck/check/runner/CNetChk_StepLauncher.h"
 #include "netcheck/check/judge/CNetChk_VerdictReport.h"
 #include "netcheck/check/INetChkCheckView.h"
+#include "netcheck/check/INetChkMainWindow.h"
 #include "netcheck/check/NetChkEngineContext.h"
-#include "platform/window_handle.h"
 
 class CNetChk_CommandRunner {
  public:
@@ -42,7 +42,7 @@ class CNetChk_CommandRunner {
   const CNetChk_RunSteps& GetSteps() const { return m_Run.m_Steps; }
   int GetStepCount() const { return m_Run.StepCount(); }
   void SetCheckView(INetChkCheckView* pView) { m_Run.m_pView = pView; }
-  void SetMainWindow(platform::WindowHandle hWnd) { m_Run.m_hMainWnd = hWnd; }
+  void SetMainWindow(INetChkMainWindow* pWindow) { m_Run.m_pMainWindow = pWindow; }
   // The longest a step's commands (a parallel group or one serial command)
   // may run; then they are ended as a stop would end them, their output so
   // far is read and the run goes on.

@@ -5,7 +5,6 @@
 #include "KE_Kernal/misc/KEKernal_Helper.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
 #include "netcheck/common/CNetChk_ErrorBox.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -26,6 +25,18 @@ INetChkCheckView& NoCheckView() {
   return s_View;
 }
 
+// The same for the main window: nothing to flash or close.
+class CNoMainWindow final : public INetChkMainWindow {
+ public:
+  void Flash(int) override {}
+  void Close() override {}
+};
+
+INetChkMainWindow& NoMainWindow() {
+  static CNoMainWindow s_Window;
+  return s_Window;
+}
+
 }  // namespace
 
 CNetChk_RunState::CNetChk_RunState(const CNetChk_CommandList& list,
@@ -40,6 +51,10 @@ CNetChk_CommandSlot* CNetChk_RunState::SlotOrNull(int nSlot) {
 }
 
 INetChkCheckView& CNetChk_RunState::View() { return m_pView ? *m_pView : NoCheckView(); }
+
+INetChkMainWindow& CNetChk_RunState::MainWindow() {
+  return m_pMainWindow ? *m_pMainWindow : NoMainWindow();
+}
 
 const std::string& CNetChk_RunState::Text(const char* szKey) const {
   return m_Context.m_Resources.GetMessage(szKey);
@@ -56,6 +71,6 @@ void CNetChk_RunState::FatalError(const char* szFormat, ...) {
   va_end(args);
   Log(WL_ERROR, M_Logic, "%s", strText.c_str());
   NetChk_ShowErrorBox("出现致命错误，请将联系客服！");
-  platform::SendMsg(m_hMainWnd, platform::Msg::kDestroy, 0, 0);
+  MainWindow().Close();
   m_Context.m_Activity.SetActivityState(INetChkActivity::kIdle);
 }

@@ -11,8 +11,8 @@
 #include "netcheck/check/runner/CNetChk_RunSteps.h"
 #include "netcheck/check/runner/CNetChk_WorkFiles.h"
 #include "netcheck/check/INetChkCheckView.h"
+#include "netcheck/check/INetChkMainWindow.h"
 #include "netcheck/check/NetChkEngineContext.h"
-#include "platform/window_handle.h"
 
 class CNetChk_RunState {
  public:
@@ -25,6 +25,8 @@ class CNetChk_RunState {
   CNetChk_CommandSlot* SlotOrNull(int nSlot);
   // The view set by the tool, else one that shows nothing.
   INetChkCheckView& View();
+  // The window set by the tool, else one that is not there.
+  INetChkMainWindow& MainWindow();
   const std::string& Text(const char* szKey) const;
   int StepCount() const;
 
@@ -36,7 +38,7 @@ class CNetChk_RunState {
   const NetChkEngineContext& m_Context;
   CNetChk_RunSteps m_Steps;
   INetChkCheckView* m_pView = nullptr;
-  platform::WindowHandle m_hMainWnd = nullptr;
+  INetChkMainWindow* m_pMainWindow = nullptr;
 
  private:
   std::unique_ptr<CNetChk_CommandSlot> m_pSlots[kSlotCount];

@@ -4,7 +4,7 @@
 
 #include "KE_Engine/KE_GUI/layout/LayoutRootFixture.h"
 #include "KE_GUI/controls/COrbScrollBar.h"
-#include "KE_GUI/layout/CLayoutEntry.h"
+#include "KE_Layout/CLayoutEntry.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "KE_Engine/KE_GUI/GuiFixture.h"
 #include "KE_Engine/KE_Kernal/fileandpath/DataDirFixture.h"
-#include "KE_GUI/layout/COrbLayoutSource.h"
-#include "KE_GUI/layout/COrbLayoutWriter.h"
+#include "KE_Layout/COrbLayoutSource.h"
+#include "KE_Layout/COrbLayoutWriter.h"
 
 class LayoutRootFixture : public DataDirFixture {
  protected:

@@ -64,6 +64,8 @@ TEST_F(RunnerTest, OldModeRunsEachCommandInSlotZeroAndFinishes) {
       "EnableUpload(1)",
   };
   EXPECT_EQ(expected, m_View.m_vecCalls);
+  // The finished run draws the player's eye to the main window.
+  EXPECT_EQ(std::vector<std::string>{"Flash(10)"}, m_MainWindow.m_vecCalls);
 
   const std::string report = "网络质量: 良好\n网络延迟: 低 31毫秒\n丢包率: 低 0%\n\n" +
                              FixtureGbk("ping_en_good.txt") + "plain\n" + kModelLine;
@@ -392,16 +394,21 @@ TEST_F(RunnerTest, ConfigurationGapsAndUnwritableBatchFilesAreFatal) {
     EXPECT_NE(std::string::npos, LogText().find(c.logLine)) << c.name;
     EXPECT_NE(std::string::npos, err.find(u8"[KORU网络检测器] 出现致命错误，请将联系客服！")) << c.name;
     EXPECT_TRUE(m_View.Calls("SetProgress").empty()) << c.name;
+    // A fatal error ends the main window and with it the tool.
+    EXPECT_EQ(std::vector<std::string>{"Close()"}, m_MainWindow.m_vecCalls) << c.name;
+    m_MainWindow.m_vecCalls.clear();
     rmdir("KORUNchk0.bat");
   }
 }
 
 TEST_F(RunnerTest, WithoutAWindowTheRunGoesOnToItsEnd) {
   m_Mgr.SetCheckView(nullptr);
+  m_Mgr.SetMainWindow(nullptr);
   Run({Command(1, "echo x", "读取路由")});
   EXPECT_EQ(INetChkActivity::kIdle, m_Activity.m_eState);
   EXPECT_NE(std::string::npos, LogText().find("批处理全部执行完成"));
   EXPECT_TRUE(m_View.m_vecCalls.empty());
+  EXPECT_TRUE(m_MainWindow.m_vecCalls.empty());
 }
 
 TEST_F(RunnerTest, NumbersKeepTheCFormUnderTheEnginesLocale) {

@@ -1,11 +1,11 @@
-#include "KE_GUI/layout/COrbLayoutReader.h"
+#include "KE_Layout/COrbLayoutReader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "KE_Engine/KE_GUI/layout/LayoutBytes.h"
+#include "KE_Engine/KE_Layout/LayoutBytes.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using namespace OrbGui;
 
 const char* const FORMAT_ERROR =
     "KEKernal_Assert(m_uCurPos + uLen <= m_uMaxSize);\n"
-    "File: src/KE_Engine/KE_GUI/layout/COrbLayoutReader";
+    "File: src/KE_Engine/KE_Layout/COrbLayoutReader";
 
 // A window record with every field set to a value of its own, one sub-part
 // and two image sets, followed by two children (beta before alpha in the

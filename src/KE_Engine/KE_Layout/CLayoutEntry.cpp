@@ -1,4 +1,4 @@
-#include "KE_GUI/layout/CLayoutEntry.h"
+#include "KE_Layout/CLayoutEntry.h"
 
 #include <algorithm>
 

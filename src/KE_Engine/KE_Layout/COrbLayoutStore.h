@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "KE_GUI/layout/CLayoutEntry.h"
+#include "KE_Layout/CLayoutEntry.h"
 
 namespace OrbGui {
 

@@ -1,4 +1,4 @@
-#include "KE_GUI/layout/COrbLayoutReader.h"
+#include "KE_Layout/COrbLayoutReader.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,7 +11,7 @@ namespace OrbGui {
 namespace {
 
 // Where the format error is reported, as the assertion box names it.
-const char* const READER_SOURCE = "src/KE_Engine/KE_GUI/layout/COrbLayoutReader";
+const char* const READER_SOURCE = "src/KE_Engine/KE_Layout/COrbLayoutReader";
 const int READER_ASSERT_LINE = 46;
 
 uint32_t LoadU32(const uint8_t* p) {

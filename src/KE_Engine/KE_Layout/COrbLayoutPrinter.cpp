@@ -1,4 +1,4 @@
-#include "KE_GUI/layout/COrbLayoutPrinter.h"
+#include "KE_Layout/COrbLayoutPrinter.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "KE_GUI/layout/COrbLayoutSource.h"
+#include "KE_Layout/COrbLayoutSource.h"
 
 #include <cerrno>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "KE_GUI/layout/COrbLayoutReader.h"
+#include "KE_Layout/COrbLayoutReader.h"
 #include "platform/charset.h"
 
 namespace OrbGui {

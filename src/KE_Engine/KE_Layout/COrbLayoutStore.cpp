@@ -1,10 +1,10 @@
-#include "KE_GUI/layout/COrbLayoutStore.h"
+#include "KE_Layout/COrbLayoutStore.h"
 
 #include <vector>
 
-#include "KE_GUI/layout/COrbLayoutReader.h"
 #include "KE_Kernal/fileandpath/KEKernal_OpenFile.h"
 #include "KE_Kernal/misc/KEKernal_Log.h"
+#include "KE_Layout/COrbLayoutReader.h"
 
 namespace OrbGui {
 

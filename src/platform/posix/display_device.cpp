@@ -1,4 +1,4 @@
-#include "platform/graphics_adapter.h"
+#include "platform/posix/display_device.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,9 +9,7 @@
 #include <vector>
 
 // The display devices the Linux kernel lists, read as files under a root
-// folder: shared by both backends, as the files are plain text (a fixture
-// folder in the tests; on Windows there is no such folder and nothing is
-// found).
+// folder (a fixture folder in the tests).
 
 namespace platform {
 namespace {

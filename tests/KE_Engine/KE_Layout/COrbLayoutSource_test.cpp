@@ -1,14 +1,14 @@
-#include "KE_GUI/layout/COrbLayoutSource.h"
+#include "KE_Layout/COrbLayoutSource.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "KE_Engine/KE_GUI/layout/LayoutBytes.h"
-#include "KE_GUI/layout/COrbLayoutPrinter.h"
-#include "KE_GUI/layout/COrbLayoutReader.h"
-#include "KE_GUI/layout/COrbLayoutWriter.h"
+#include "KE_Engine/KE_Layout/LayoutBytes.h"
+#include "KE_Layout/COrbLayoutPrinter.h"
+#include "KE_Layout/COrbLayoutReader.h"
+#include "KE_Layout/COrbLayoutWriter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KE_GUI/layout/CLayoutEntry.h"
+#include "KE_Layout/CLayoutEntry.h"
 
 namespace OrbGui {
 

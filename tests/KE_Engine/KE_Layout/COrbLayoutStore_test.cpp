@@ -1,9 +1,9 @@
-#include "KE_GUI/layout/COrbLayoutStore.h"
+#include "KE_Layout/COrbLayoutStore.h"
 
 #include <gtest/gtest.h>
 
-#include "KE_Engine/KE_GUI/layout/LayoutBytes.h"
 #include "KE_Engine/KE_Kernal/fileandpath/DataDirFixture.h"
+#include "KE_Engine/KE_Layout/LayoutBytes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "KE_GUI/layout/COrbLayoutWriter.h"
+#include "KE_Layout/COrbLayoutWriter.h"
 
 #include <cstring>
 
-#include "KE_GUI/layout/COrbLayoutReader.h"
+#include "KE_Layout/COrbLayoutReader.h"
 
 namespace OrbGui {
 
