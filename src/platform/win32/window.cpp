@@ -474,8 +474,9 @@ bool GetClientRect(WindowHandle hWnd, RECT* rect) {
 bool SetWindowPos(WindowHandle hWnd, int x, int y, int outerWidth, int outerHeight,
                   unsigned flags) {
   if (!Alive(hWnd)) return false;
-  const UINT native = (flags & (Swp::kNoSize | Swp::kNoMove | Swp::kShowWindow)) | SWP_NOZORDER |
-                      SWP_NOACTIVATE;
+  // Placing does not activate; showing does, as ShowWindow does.
+  UINT native = (flags & (Swp::kNoSize | Swp::kNoMove | Swp::kShowWindow)) | SWP_NOZORDER;
+  if (!(flags & Swp::kShowWindow)) native |= SWP_NOACTIVATE;
   const bool ok = ::SetWindowPos(hWnd->hwnd, nullptr, x, y, outerWidth, outerHeight, native) != 0;
   if (flags & Swp::kShowWindow) FrameTrace::WindowShown();
   return ok;
