@@ -11,6 +11,9 @@
 // that have ended but are not yet reaped (zombies) are not listed: they run
 // no more, and a single-instance check must not count them.
 //
+// On Windows the list is the system's own (CreateToolhelp32Snapshot) and the
+// image path QueryFullProcessImageNameW's.
+//
 // Does not reproduce: threads, parent ids, module lists, access rights
 // beyond what the system grants this process.
 #pragma once
@@ -20,6 +23,10 @@
 #include <vector>
 
 namespace platform {
+
+// What an executable's file name ends with on this system, as the process
+// list shows it: nothing here, ".exe" on Windows.
+extern const char* const kExecutableSuffix;
 
 struct ProcessEntry {
   uint32_t pid = 0;

@@ -368,6 +368,8 @@ TEST(ProcessListWin32Test, ListsThisProcessAndAChildWithTheirImages) {
     if (e.pid != self) continue;
     found = true;
     EXPECT_EQ(name, e.exeFile);
+    EXPECT_EQ(".exe", e.exeFile.substr(e.exeFile.size() - 4));
+    EXPECT_STREQ(".exe", platform::kExecutableSuffix);
   }
   EXPECT_TRUE(found);
   std::string path;

@@ -9,7 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/process_list.h"
 
-// On this platform the executable carries no ".exe" extension.
+// Without the system's suffix (".exe" on Windows), which the list shows.
 const char* const CNetChk_SingleInstance::kExeName = "KORUNetcheck";
 
 int CNetChk_SingleInstance::CountOthers(const char* szExeName) {
@@ -29,7 +29,7 @@ int CNetChk_SingleInstance::CountOthers(const char* szExeName) {
 }
 
 bool CNetChk_SingleInstance::Check() {
-  if (CountOthers(kExeName) == 0) return true;
+  if (CountOthers((std::string(kExeName) + platform::kExecutableSuffix).c_str()) == 0) return true;
   NetChk_ShowErrorBox("您已经开启了KORU网络检测器了，请不要重复运行！");
   return false;
 }

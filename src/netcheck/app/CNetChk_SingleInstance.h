@@ -4,7 +4,8 @@
 
 class CNetChk_SingleInstance {
  public:
-  // The executable file name the guard looks for (case-sensitive).
+  // The executable file name the guard looks for (case-sensitive), followed
+  // by the system's suffix for executables.
   static const char* const kExeName;
 
   // Counts the running processes whose executable file name equals szExeName

@@ -10,6 +10,8 @@
 #include "platform/charset.h"
 
 namespace platform {
+
+const char* const kExecutableSuffix = "";
 namespace {
 
 constexpr const char kDeletedMark[] = " (deleted)";

@@ -7,6 +7,8 @@
 #include "platform/file_system.h"
 
 namespace platform {
+
+const char* const kExecutableSuffix = ".exe";
 namespace {
 
 std::string GbkOf(const wchar_t* wide, size_t length) {
