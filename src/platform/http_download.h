@@ -15,9 +15,13 @@
 // its memory; either one ends the download as a failure. And a stop request
 // of the caller's, asked every tenth of a second while the download waits,
 // so a program that is asked to close does not wait for a slow server.
-// Not reproduced: WinINet's own disk cache (there is none here), ftp, gopher
-// and file URLs (only http and https are fetched), Windows error numbers: the
-// error code of a failure is libcurl's code (CURLcode), documented by libcurl.
+// On Windows the implementation is that WinINet sequence itself, run on a
+// worker thread that the caller watches: a stop request or the deadline
+// closes its handles (InternetCloseHandle), which ends a blocked call.
+// Not reproduced: WinINet's own disk cache (none on Linux; not written on
+// Windows), ftp, gopher and file URLs (only http and https are fetched). The
+// error code of a failure is the system's: libcurl's code (CURLcode) on
+// Linux, the WinINet or Windows error number on Windows.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +48,8 @@ struct HttpDownloadOptions {
                                    // when its announced length is already too long)
   int nTotalTimeoutMs = 60000;     // the whole transfer, connecting included
   std::string strCaFile;           // trust anchors (PEM file, host path) used instead of
-                                   // the system store; empty = system store
+                                   // the system store; empty = system store (Linux only:
+                                   // Windows always uses its system store)
   // Asked on the calling thread before the download starts and then about
   // every kStopPollMs while it runs; true ends it at once (kStopped), what
   // arrived staying in the output. Empty = never stopped.

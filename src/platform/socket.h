@@ -1,7 +1,9 @@
 // Socket library services standing in for WSAStartup / WSACleanup,
 // gethostbyname, inet_addr, inet_ntoa and WSAGetLastError.
 //
-// Reproduces: start-up and clean-up (no-ops here: BSD sockets need neither),
+// Reproduces: start-up and clean-up (Winsock's own on Windows, where the
+// socket services also start Winsock themselves once; no-ops on Linux, whose
+// BSD sockets need neither),
 // Winsock's error numbers for failed lookups (WSAHOST_NOT_FOUND 11001,
 // WSATRY_AGAIN 11002, WSANO_RECOVERY 11003, WSANO_DATA 11004), the first IPv4
 // address of a host-name lookup, and an empty host name naming the local host

@@ -1,4 +1,6 @@
-// Loading the URL transfer library ahead of the first download or upload.
+// Loading the URL transfer library ahead of the first download or upload
+// (libcurl on Linux; on Windows WinINet is a system library the program
+// links, and there is nothing to load).
 #pragma once
 
 #include <thread>

@@ -1,6 +1,7 @@
 // Sending a file to an address with the upload of the address's own scheme
 // (an HTTP(S) PUT, an FTP store, a file: copy), as the crash reporter sends
-// its dumps and logs.
+// its dumps and logs. On Windows (WinINet) the schemes are http and https
+// (a PUT) and file: (a copy); an ftp address fails there.
 #pragma once
 
 #include <cstdio>

@@ -92,6 +92,17 @@ void InternetTransfer::Abort() {
       m_hHandles[i] = nullptr;
     }
   }
+  // And the session, which ends a call that has no handle of its own yet
+  // (InternetOpenUrl still connecting or waiting for the headers).
+  if (m_hSession) {
+    ::InternetCloseHandle(m_hSession);
+    m_hSession = nullptr;
+  }
+}
+
+HINTERNET InternetTransfer::Session() {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_hSession;
 }
 
 void InternetTransfer::MarkDone() {

@@ -39,7 +39,8 @@ class InternetTransfer {
   // The Internet handle with the system's pre-configured proxy and no agent
   // name, with connect and receive time-outs; false with the system error.
   bool Open(int nConnectTimeoutMs, int nReceiveTimeoutMs, DWORD* pError);
-  HINTERNET Session() const { return m_hSession; }
+  // Null once an abort closed it.
+  HINTERNET Session();
 
   // The worker registers each handle it opens below the session, so an
   // abort can close it; false (the handle closed already) when the transfer
