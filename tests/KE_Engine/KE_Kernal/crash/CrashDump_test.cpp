@@ -99,37 +99,45 @@ void ExpectDumpOf(const std::string& dump, const char* kind, uint32_t exceptionC
   EXPECT_TRUE(probeListed);
 }
 
-TEST_F(CrashDumpTest, EachFaultLeavesTheDumpItsCopyAndTheRecord) {
-  const struct {
-    const char* fault;
-    const char* kind;        // as the text dump names it
-    uint32_t exceptionCode;  // as the minidump names it
-    const char* function;    // the probe's function in the record's call stack
-  } kCases[] = {
-      {"segv", "access violation", 0xC0000005u, "ProbeFaultSegv"},
-      {"stack", "stack overflow", 0xC00000FDu, "ProbeRecurse"},
-      {"ill", "illegal instruction", 0xC000001Du, "ProbeFaultIll"},
-      {"fpe", "integer divide by zero", 0xC0000094u, "ProbeFaultFpe"},
-      {"abort", "abort", 0x40000015u, "ProbeFaultAbort"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.fault);
-    int status = 0;
-    const std::string output = Run(std::string("--fault ") + c.fault, &status);
-    EXPECT_NE(0, status) << output;
-    const std::string name = OnlyDumpName();
-    if (name.empty()) continue;
-    const std::string dump = ReadTestFile("save/" + name);
-    EXPECT_EQ(dump, ReadTestFile("save/crash_log/" + name));
-    ExpectDumpOf(dump, c.kind, c.exceptionCode);
-    const std::string log = LogText();
-    for (const std::string& part :
-         {std::string("ErrorCode: "), std::string("CallStack:"), std::string(c.function), std::string("[koru_crash_probe"),
-          "Fail uploading DMP File: " + name})
-      EXPECT_NE(std::string::npos, log.find(part)) << part << "\n" << log;
-    EXPECT_EQ(std::string::npos, output.find("survived")) << output;
-  }
+struct FaultCase {
+  const char* fault;
+  const char* kind;        // as the text dump names it
+  uint32_t exceptionCode;  // as the minidump names it
+  const char* function;    // the probe's function in the record's call stack
+};
+
+// One case a test, so that each probe run (seconds under an emulator) has a
+// time limit of its own.
+class CrashDumpFaultTest : public CrashDumpTest,
+                           public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(CrashDumpFaultTest, LeavesTheDumpItsCopyAndTheRecord) {
+  const FaultCase& c = GetParam();
+  int status = 0;
+  const std::string output = Run(std::string("--fault ") + c.fault, &status);
+  EXPECT_NE(0, status) << output;
+  const std::string name = OnlyDumpName();
+  ASSERT_FALSE(name.empty()) << output;
+  const std::string dump = ReadTestFile("save/" + name);
+  EXPECT_EQ(dump, ReadTestFile("save/crash_log/" + name));
+  ExpectDumpOf(dump, c.kind, c.exceptionCode);
+  const std::string log = LogText();
+  for (const std::string& part :
+       {std::string("ErrorCode: "), std::string("CallStack:"), std::string(c.function),
+        std::string("[koru_crash_probe"), "Fail uploading DMP File: " + name})
+    EXPECT_NE(std::string::npos, log.find(part)) << part << "\n" << log;
+  EXPECT_EQ(std::string::npos, output.find("survived")) << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CrashDumpFaultTest,
+    ::testing::Values(
+        FaultCase{"segv", "access violation", 0xC0000005u, "ProbeFaultSegv"},
+        FaultCase{"stack", "stack overflow", 0xC00000FDu, "ProbeRecurse"},
+        FaultCase{"ill", "illegal instruction", 0xC000001Du, "ProbeFaultIll"},
+        FaultCase{"fpe", "integer divide by zero", 0xC0000094u, "ProbeFaultFpe"},
+        FaultCase{"abort", "abort", 0x40000015u, "ProbeFaultAbort"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.fault); });
 
 TEST_F(CrashDumpTest, WorkerFaultIsReportedAndTheMainThreadGoesOn) {
   int status = -1;
