@@ -16,6 +16,9 @@
 Target amd64-unicode
 SetCompressor zlib
 
+; The tool's own icon on the installer and the uninstaller.
+!define MUI_ICON "KORUNetcheck.ico"
+!define MUI_UNICON "KORUNetcheck.ico"
 !include "MUI2.nsh"
 
 !ifndef FILES_DIR
