@@ -68,20 +68,51 @@ std::vector<DWORD> Descendants(DWORD root) {
   return found;
 }
 
-std::vector<DWORD> PingIds() {
+// The pings started under the given process (0: every ping). Other tests run
+// pings of their own at the same time, under a cmd of theirs that still runs;
+// a ping whose own parent has gone (cmd's `start` under Wine) counts as ours.
+std::vector<DWORD> PingIds(DWORD root = 0) {
+  std::vector<PROCESSENTRY32W> all;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL ok = ::Process32FirstW(snapshot, &entry); ok; ok = ::Process32NextW(snapshot, &entry))
+    all.push_back(entry);
+  ::CloseHandle(snapshot);
+  auto parentOf = [&all](DWORD pid, DWORD& parent) {
+    for (const PROCESSENTRY32W& e : all)
+      if (e.th32ProcessID == pid) {
+        parent = e.th32ParentProcessID;
+        return true;
+      }
+    return false;
+  };
+  auto startedUnderRoot = [&](DWORD pid) {
+    DWORD parent = 0;
+    if (!parentOf(pid, parent)) return false;
+    for (int depth = 0; depth < 16; ++depth) {
+      if (parent == root) return true;
+      DWORD grandparent = 0;
+      // Only the ping's own parent having gone makes it an orphan of ours.
+      if (!parentOf(parent, grandparent)) return depth == 0;
+      parent = grandparent;
+    }
+    return false;
+  };
   std::vector<DWORD> ids;
-  for (const platform::ProcessEntry& e : platform::SnapshotProcesses())
-    if (::lstrcmpiA(e.exeFile.c_str(), "ping.exe") == 0) ids.push_back(e.pid);
+  for (const PROCESSENTRY32W& e : all)
+    if (::lstrcmpiW(e.szExeFile, L"ping.exe") == 0 && (root == 0 || startedUnderRoot(e.th32ProcessID)))
+      ids.push_back(e.th32ProcessID);
   return ids;
 }
 
-// Waits until a ping that was not running before has started (cmd's `start`
-// leaves it without a running parent); the new pings, the child's running
+// Waits until a ping that was not running before has started as the child's
+// own (cmd's `start` leaves it without a running parent); the new pings, the child's running
 // descendants (its console host) and the child.
 std::vector<DWORD> WaitForNewPing(const std::vector<DWORD>& before, const platform::Process& process) {
   std::vector<DWORD> pids;
   for (int i = 0; i < 200 && pids.empty(); ++i) {
-    for (DWORD pid : PingIds())
+    for (DWORD pid : PingIds(process.Id()))
       if (std::find(before.begin(), before.end(), pid) == before.end()) pids.push_back(pid);
     if (pids.empty()) ::Sleep(20);
   }
