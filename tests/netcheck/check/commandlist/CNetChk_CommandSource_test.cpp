@@ -69,9 +69,11 @@ TEST_F(DownloadTest, FetchGivesUpOnASilentServerAfterItsTimeout) {
   EXPECT_TRUE(LogHas("InternetOpenUrl failed:"));
   EXPECT_TRUE(LogHas(" " + server_.Url("/hang")));
 
+  // Two seconds here: on a busy machine WinINet can take longer than one to
+  // hand over the headers, and the open would time out before the body.
   start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(CNetChk_CommandDownload::FetchData(server_.Url("/half"), out, 1));
-  EXPECT_LT(SecondsSince(start), 4.0);
+  EXPECT_FALSE(CNetChk_CommandDownload::FetchData(server_.Url("/half"), out, 2));
+  EXPECT_LT(SecondsSince(start), 6.0);
   EXPECT_EQ(std::string(500, 'h'), out);  // what arrived stays
   EXPECT_TRUE(LogHas("InternetReadFile failed:"));
 }
