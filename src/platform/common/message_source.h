@@ -22,7 +22,7 @@ class IMessageSource {
   virtual bool IsLiveWindow(WindowHandle hWnd) = 0;
   // The procedure of a live window; null for any other handle.
   virtual WindowProc ProcOf(WindowHandle hWnd) = 0;
-  // The class cursor (an IDC_ id) of a live window.
+  // The class cursor (an IDC_ id) of a live window; the arrow for any other.
   virtual int ClassCursorOf(WindowHandle hWnd) = 0;
   // The program's main window, whose close the termination signals request;
   // null while there is none.

@@ -296,7 +296,9 @@ class CSdlMessageSource : public IMessageSource {
   }
   bool IsLiveWindow(WindowHandle hWnd) override { return Alive(hWnd); }
   WindowProc ProcOf(WindowHandle hWnd) override { return Alive(hWnd) ? hWnd->proc : nullptr; }
-  int ClassCursorOf(WindowHandle hWnd) override { return hWnd->classCursor; }
+  int ClassCursorOf(WindowHandle hWnd) override {
+    return Alive(hWnd) ? hWnd->classCursor : SysCursor::kArrow;
+  }
   WindowHandle MainWindow() override {
     WindowImpl* w = System().mainWindow;
     return Alive(w) ? w : nullptr;

@@ -273,7 +273,9 @@ class CWin32MessageSource : public IMessageSource {
   }
   bool IsLiveWindow(WindowHandle hWnd) override { return Alive(hWnd); }
   WindowProc ProcOf(WindowHandle hWnd) override { return Alive(hWnd) ? hWnd->proc : nullptr; }
-  int ClassCursorOf(WindowHandle hWnd) override { return hWnd->classCursor; }
+  int ClassCursorOf(WindowHandle hWnd) override {
+    return Alive(hWnd) ? hWnd->classCursor : SysCursor::kArrow;
+  }
   WindowHandle MainWindow() override { return GetMainWindow(); }
   void SetStaleWindowError() override { ::SetLastError(ERROR_INVALID_WINDOW_HANDLE); }
 };
