@@ -16,55 +16,18 @@
 #include <vector>
 
 #include "platform/render_device.h"
+#include "support/WindowFixture.h"
 
 namespace {
 
 using namespace platform;
 
-struct Seen {
-  unsigned msg;
-  uintptr_t wParam;
-  intptr_t lParam;
-};
-std::vector<Seen> g_vecSeen;  // every message the test window procedure got
-
-intptr_t RecordingProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  g_vecSeen.push_back({uMsg, wParam, lParam});
-  return DefaultWindowProc(hWnd, uMsg, wParam, lParam);
-}
-
-// One headless window per test, destroyed afterwards.
-class WindowTest : public ::testing::Test {
+// One headless window per test (SDL's dummy video driver), fed SDL's events.
+class WindowTest : public WindowFixture {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    WindowClass wc;
-    wc.style = ClassStyle::kDblClks;
-    wc.lpfnWndProc = RecordingProc;
-    wc.className = "KORUTESTWND";
-    ASSERT_TRUE(RegisterWindowClass(wc));
-  }
-  void SetUp() override {
-    hWnd_ = CreateTopWindow("KORUTESTWND", "测试", Ws::kCaption | Ws::kSysMenu, 100, 100, 640, 520);
-    ASSERT_NE(nullptr, hWnd_);
-    Drain();
-    g_vecSeen.clear();
-  }
-  void TearDown() override {
-    DestroyWindow(hWnd_);
-    Drain();
-  }
-  // Empties the queue, including a pending quit message.
-  void Drain() {
-    MSG m;
-    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove)) {
-    }
-  }
-  std::vector<MSG> TakeAll() {
-    std::vector<MSG> out;
-    MSG m;
-    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove)) out.push_back(m);
-    return out;
+    WindowFixture::SetUpTestSuite();
   }
   void PushKey(bool down, SDL_Scancode scancode, SDL_Keycode sym, bool repeat = false) {
     SDL_Event e = {};
@@ -94,22 +57,7 @@ class WindowTest : public ::testing::Test {
     e.button.y = y;
     SDL_PushEvent(&e);
   }
-  WindowHandle hWnd_ = nullptr;
 };
-
-TEST_F(WindowTest, OuterRectangleSizesTheClientArea) {
-  RECT rcWindow, rcClient;
-  ASSERT_TRUE(GetWindowRect(hWnd_, &rcWindow));
-  ASSERT_TRUE(GetClientRect(hWnd_, &rcClient));
-  const int border = (rcWindow.right - rcWindow.left - rcClient.right) / 2;
-  const int caption = rcWindow.bottom - rcWindow.top - rcClient.bottom - border;
-  ASSERT_TRUE(SetWindowPos(hWnd_, 10, 20, 640 + 2 * border, 520 + caption + border, 0));
-  ASSERT_TRUE(GetClientRect(hWnd_, &rcClient));
-  EXPECT_EQ(640, rcClient.right);
-  EXPECT_EQ(520, rcClient.bottom);
-  EXPECT_GT(GetSystemMetrics(Sm::kCxScreen), 0);
-  EXPECT_GT(GetSystemMetrics(Sm::kCyScreen), 0);
-}
 
 TEST_F(WindowTest, PostedBeforeQuitBeforeInput) {
   PushText("a");
@@ -127,15 +75,6 @@ TEST_F(WindowTest, PostedBeforeQuitBeforeInput) {
   EXPECT_EQ(7u, got[2].wParam);
   EXPECT_EQ(nullptr, got[2].hwnd);
   EXPECT_EQ(Msg::kChar, got[3].message);
-}
-
-TEST_F(WindowTest, PeekWithoutRemovingLeavesTheMessage) {
-  PostMsg(hWnd_, Msg::kUser, 1, 0);
-  MSG m;
-  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kNoRemove));
-  ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
-  EXPECT_EQ(Msg::kUser, m.message);
-  EXPECT_FALSE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
 }
 
 TEST_F(WindowTest, TextArrivesAsOneGbkBytePerCharMessage) {
@@ -156,16 +95,8 @@ TEST_F(WindowTest, FilterTakesAWaitingCharOutOfOrder) {
   PushKey(true, SDL_SCANCODE_B, SDLK_b);
   PushText(u8"中");
   PostMsg(hWnd_, Msg::kUser, 0, 0);
-  MSG m;
-  ASSERT_TRUE(PeekMsg(&m, nullptr, Msg::kChar, Msg::kChar, Pm::kRemove));
-  EXPECT_EQ(0xD6u, m.wParam);
-  ASSERT_TRUE(PeekMsg(&m, nullptr, Msg::kChar, Msg::kChar, Pm::kRemove));
-  EXPECT_EQ(0xD0u, m.wParam);
-  EXPECT_FALSE(PeekMsg(&m, nullptr, Msg::kChar, Msg::kChar, Pm::kRemove));
-  const std::vector<MSG> rest = TakeAll();
-  ASSERT_EQ(2u, rest.size());
-  EXPECT_EQ(Msg::kUser, rest[0].message);
-  EXPECT_EQ(Msg::kKeyDown, rest[1].message);
+  EXPECT_EQ((std::vector<uintptr_t>{0xD6, 0xD0}), TakeWaitingChars());  // GBK of 中
+  EXPECT_EQ((std::vector<unsigned>{Msg::kUser, Msg::kKeyDown}), TakeAllNumbers());
 }
 
 TEST_F(WindowTest, AltTurnsKeysIntoSystemKeys) {
@@ -264,11 +195,11 @@ TEST_F(WindowTest, MouseMessagesAreWin32PackedAndPrecededBySetCursor) {
   EXPECT_EQ(Msg::kMouseMove, m.message);
   EXPECT_EQ(300, GET_X_LPARAM(m.lParam));
   EXPECT_EQ(200, GET_Y_LPARAM(m.lParam));
-  ASSERT_EQ(1u, g_vecSeen.size());
-  EXPECT_EQ(Msg::kSetCursor, g_vecSeen[0].msg);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(hWnd_), g_vecSeen[0].wParam);
-  EXPECT_EQ(Ht::kClient, LoWord(static_cast<uintptr_t>(g_vecSeen[0].lParam)));
-  EXPECT_EQ(Msg::kMouseMove, HiWord(static_cast<uintptr_t>(g_vecSeen[0].lParam)));
+  ASSERT_EQ(1u, SeenMessages().size());
+  EXPECT_EQ(Msg::kSetCursor, SeenMessages()[0].msg);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(hWnd_), SeenMessages()[0].wParam);
+  EXPECT_EQ(Ht::kClient, LoWord(static_cast<uintptr_t>(SeenMessages()[0].lParam)));
+  EXPECT_EQ(Msg::kMouseMove, HiWord(static_cast<uintptr_t>(SeenMessages()[0].lParam)));
 
   ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
   EXPECT_EQ(Msg::kLButtonDown, m.message);
@@ -283,13 +214,15 @@ TEST_F(WindowTest, MouseMessagesAreWin32PackedAndPrecededBySetCursor) {
   ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
   EXPECT_EQ(Msg::kRButtonDown, m.message);
   EXPECT_EQ(static_cast<uintptr_t>(Mk::kLButton | Mk::kRButton), m.wParam);
-  EXPECT_EQ(5u, g_vecSeen.size());
+  EXPECT_EQ(5u, SeenMessages().size());
   PushButton(false, SDL_BUTTON_LEFT, 0, 0);
   PushButton(false, SDL_BUTTON_RIGHT, 0, 0);
   Drain();
 }
 
-TEST_F(WindowTest, CloseDestroysAndStaleHandlesAreHarmless) {
+// What the default procedure and stale handles do next is the same on both
+// backends (window_common_test.cpp).
+TEST_F(WindowTest, WindowManagerCloseIsAPostedClose) {
   SDL_Event e = {};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -298,16 +231,11 @@ TEST_F(WindowTest, CloseDestroysAndStaleHandlesAreHarmless) {
   MSG m;
   ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
   EXPECT_EQ(Msg::kClose, m.message);
-  DispatchMsg(&m);  // the default procedure destroys the window
-  ASSERT_FALSE(g_vecSeen.empty());
-  EXPECT_EQ(Msg::kDestroy, g_vecSeen.back().msg);
+  EXPECT_EQ(hWnd_, m.hwnd);
+  DispatchMsg(&m);
+  ASSERT_FALSE(SeenMessages().empty());
+  EXPECT_EQ(Msg::kDestroy, SeenMessages().back().msg);
   EXPECT_FALSE(IsWindow(hWnd_));
-  EXPECT_EQ(0, SendMsg(hWnd_, Msg::kUser, 0, 0));
-  EXPECT_FALSE(PostMsg(hWnd_, Msg::kUser, 0, 0));
-  EXPECT_FALSE(FlashWindow(hWnd_, 10));
-  EXPECT_EQ(nullptr, GetActiveWindow());
-  EXPECT_EQ(0, SendMsg(nullptr, Msg::kDestroy, 0, 0));
-  EXPECT_FALSE(FlashWindow(nullptr, 10));
 }
 
 TEST_F(WindowTest, TerminationSignalsBecomeACloseRequest) {
@@ -321,15 +249,6 @@ TEST_F(WindowTest, TerminationSignalsBecomeACloseRequest) {
     EXPECT_FALSE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
   }
 }
-
-TEST_F(WindowTest, SendCallsTheProcedureAtOnce) {
-  EXPECT_EQ(0, SendMsg(hWnd_, Msg::kUser + 5, 1, 2));
-  ASSERT_EQ(1u, g_vecSeen.size());
-  EXPECT_EQ(Msg::kUser + 5, g_vecSeen[0].msg);
-  MSG m;
-  EXPECT_FALSE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
-}
-
 
 // ---- placement under a real X server --------------------------------------------
 

@@ -12,78 +12,30 @@
 #include <vector>
 
 #include "platform/text_input.h"
-#include "support/PlatformServices.h"
+#include "support/WindowFixture.h"
 
 // Inside the namespace, the program's names (MSG, RECT, PostQuitMessage...)
 // come before the system's of the same name.
 namespace platform {
 namespace {
 
-struct Seen {
-  unsigned msg;
-  uintptr_t wParam;
-  intptr_t lParam;
-};
-std::vector<Seen> g_vecSeen;  // every message the test window procedure got
-
-intptr_t RecordingProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  g_vecSeen.push_back({uMsg, wParam, lParam});
-  return DefaultWindowProc(hWnd, uMsg, wParam, lParam);
-}
-
-class Win32WindowTest : public ::testing::Test {
+// The test window's system window, fed the system's messages.
+class Win32WindowTest : public WindowFixture {
  protected:
-  static void SetUpTestSuite() {
-    WindowClass wc;
-    wc.style = ClassStyle::kDblClks;
-    wc.lpfnWndProc = RecordingProc;
-    wc.className = "KORUTESTWND";
-    RegisterWindowClass(wc);
-  }
   void SetUp() override {
-    KORU_SKIP_WITHOUT(Service::kWindow);
-    hWnd_ = CreateTopWindow("KORUTESTWND", "测试", Ws::kCaption | Ws::kSysMenu, 100, 100, 640, 520);
-    ASSERT_NE(nullptr, hWnd_);
+    WindowFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     native_ = GetNativeWindow(hWnd_);
     ASSERT_NE(nullptr, native_);
-    Drain();
-    g_vecSeen.clear();
-  }
-  void TearDown() override {
-    if (!hWnd_) return;
-    DestroyWindow(hWnd_);
-    Drain();
-  }
-  void Drain() {
-    MSG m;
-    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove)) {
-    }
-  }
-  std::vector<MSG> TakeAll() {
-    std::vector<MSG> out;
-    MSG m;
-    while (PeekMsg(&m, nullptr, 0, 0, Pm::kRemove)) out.push_back(m);
-    return out;
   }
   // Posts a message to the system window, as input from the system arrives.
   void Native(UINT message, WPARAM wParam, LPARAM lParam) {
     ASSERT_TRUE(::PostMessageW(native_, message, wParam, lParam));
   }
-  WindowHandle hWnd_ = nullptr;
   HWND native_ = nullptr;
 };
 
-TEST_F(Win32WindowTest, OuterRectangleSizesTheClientArea) {
-  RECT rcWindow, rcClient;
-  ASSERT_TRUE(GetWindowRect(hWnd_, &rcWindow));
-  ASSERT_TRUE(GetClientRect(hWnd_, &rcClient));
-  const int border = (rcWindow.right - rcWindow.left - rcClient.right) / 2;
-  const int caption = rcWindow.bottom - rcWindow.top - rcClient.bottom - border;
-  ASSERT_TRUE(SetWindowPos(hWnd_, 10, 20, 640 + 2 * border, 520 + caption + border, 0));
-  ASSERT_TRUE(GetClientRect(hWnd_, &rcClient));
-  EXPECT_EQ(640, rcClient.right);
-  EXPECT_EQ(520, rcClient.bottom);
-  EXPECT_GT(GetSystemMetrics(Sm::kCxScreen), 0);
+TEST_F(Win32WindowTest, GbkTitleBecomesTheSystemWindowsTitle) {
   wchar_t title[64] = {};
   ::GetWindowTextW(native_, title, 64);
   EXPECT_EQ(std::wstring(L"\u6d4b\u8bd5"), title);  // the GBK title in UTF-16
@@ -137,16 +89,8 @@ TEST_F(Win32WindowTest, FilterTakesAWaitingCharOutOfOrder) {
   Native(WM_KEYDOWN, VK_F5, 0x003F0001);  // a key that types nothing
   Native(WM_CHAR, 0x4E2D, 1);
   PostMsg(hWnd_, Msg::kUser, 0, 0);
-  MSG m;
-  ASSERT_TRUE(PeekMsg(&m, nullptr, Msg::kChar, Msg::kChar, Pm::kRemove));
-  EXPECT_EQ(0xD6u, m.wParam);
-  ASSERT_TRUE(PeekMsg(&m, nullptr, Msg::kChar, Msg::kChar, Pm::kRemove));
-  EXPECT_EQ(0xD0u, m.wParam);
-  EXPECT_FALSE(PeekMsg(&m, nullptr, Msg::kChar, Msg::kChar, Pm::kRemove));
-  const std::vector<MSG> rest = TakeAll();
-  ASSERT_EQ(2u, rest.size());
-  EXPECT_EQ(Msg::kUser, rest[0].message);
-  EXPECT_EQ(Msg::kKeyDown, rest[1].message);
+  EXPECT_EQ((std::vector<uintptr_t>{0xD6, 0xD0}), TakeWaitingChars());  // GBK of 中
+  EXPECT_EQ((std::vector<unsigned>{Msg::kUser, Msg::kKeyDown}), TakeAllNumbers());
   Native(WM_KEYUP, VK_F5, 0xC03F0001);
   Drain();
 }
@@ -196,10 +140,10 @@ TEST_F(Win32WindowTest, MouseMessagesAreKeptPrecededBySetCursorAndCaptured) {
   EXPECT_EQ(Msg::kMouseMove, m.message);
   EXPECT_EQ(300, GET_X_LPARAM(m.lParam));
   EXPECT_EQ(200, GET_Y_LPARAM(m.lParam));
-  ASSERT_EQ(1u, g_vecSeen.size());
-  EXPECT_EQ(Msg::kSetCursor, g_vecSeen[0].msg);
-  EXPECT_EQ(Ht::kClient, LoWord(static_cast<uintptr_t>(g_vecSeen[0].lParam)));
-  EXPECT_EQ(Msg::kMouseMove, HiWord(static_cast<uintptr_t>(g_vecSeen[0].lParam)));
+  ASSERT_EQ(1u, SeenMessages().size());
+  EXPECT_EQ(Msg::kSetCursor, SeenMessages()[0].msg);
+  EXPECT_EQ(Ht::kClient, LoWord(static_cast<uintptr_t>(SeenMessages()[0].lParam)));
+  EXPECT_EQ(Msg::kMouseMove, HiWord(static_cast<uintptr_t>(SeenMessages()[0].lParam)));
 
   ASSERT_TRUE(PeekMsg(&m, nullptr, 0, 0, Pm::kRemove));
   EXPECT_EQ(Msg::kLButtonDown, m.message);
@@ -218,8 +162,10 @@ TEST_F(Win32WindowTest, MouseMessagesAreKeptPrecededBySetCursorAndCaptured) {
 }
 
 // Closing through the frame, and the end of the session, ask the program to
-// close; the program's default procedure then destroys the window.
-TEST_F(Win32WindowTest, CloseRequestsAndStaleHandles) {
+// close; the program's default procedure then destroys the system window too.
+// What stale handles do next is the same on both backends
+// (window_common_test.cpp).
+TEST_F(Win32WindowTest, CloseRequestsDestroyTheSystemWindow) {
   EXPECT_EQ(TRUE, ::SendMessageW(native_, WM_QUERYENDSESSION, 0, 0));
   Native(WM_CLOSE, 0, 0);
   std::vector<MSG> got = TakeAll();
@@ -228,14 +174,12 @@ TEST_F(Win32WindowTest, CloseRequestsAndStaleHandles) {
   EXPECT_EQ(Msg::kClose, got[1].message);
   EXPECT_TRUE(IsWindow(hWnd_));
   DispatchMsg(&got[1]);
-  ASSERT_FALSE(g_vecSeen.empty());
-  EXPECT_EQ(Msg::kDestroy, g_vecSeen.back().msg);
+  ASSERT_FALSE(SeenMessages().empty());
+  EXPECT_EQ(Msg::kDestroy, SeenMessages().back().msg);
   EXPECT_FALSE(IsWindow(hWnd_));
   EXPECT_FALSE(::IsWindow(native_));
   EXPECT_EQ(nullptr, GetNativeWindow(hWnd_));
-  EXPECT_EQ(0, SendMsg(hWnd_, Msg::kUser, 0, 0));
-  EXPECT_FALSE(PostMsg(hWnd_, Msg::kUser, 0, 0));
-  EXPECT_FALSE(FlashWindow(hWnd_, 10));
+  EXPECT_EQ(nullptr, WindowOfNative(native_));
   hWnd_ = nullptr;
 }
 

@@ -7,13 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
-#include <mutex>
 
 #include "platform/charset.h"
-#include "platform/clock.h"
 #include "platform/common/frame_trace.h"
+#include "platform/common/message_queue.h"
 #include "platform/quit_signal.h"
 #include "platform/sdl/window_keys.h"
 
@@ -32,24 +30,14 @@ struct WindowImpl {
 
 namespace {
 
-// All window and queue state of the process, kept in one place. The posted
-// queue and the quit flag may be touched from any thread (under the mutex);
-// everything else belongs to the window's thread.
+// All window state of the process, kept in one place, on the window's
+// thread; the messages wait in the shared queue (common/message_queue.h).
 struct WindowSystem {
-  std::mutex postedMutex;
-  std::deque<MSG> posted;
-  bool quitPending = false;
-  int quitCode = 0;
-
-  std::deque<MSG> input;
   std::map<std::string, WindowClass> classes;
   WindowImpl* mainWindow = nullptr;
   WindowImpl* active = nullptr;
   bool eventsStarted = false;
   bool videoStarted = false;
-  bool keys[256] = {};
-  int mouseX = 0;
-  int mouseY = 0;
   std::map<int, SDL_Cursor*> cursors;
 };
 
@@ -108,15 +96,11 @@ WindowImpl* WindowOfEvent(uint32_t windowId) {
   return Alive(s.mainWindow) ? s.mainWindow : nullptr;
 }
 
-bool KeyDown(unsigned vk) { return System().keys[vk & 0xFF]; }
+CMessageQueue& Queue() { return ProcessMessageQueue(); }
 
-void SetKey(unsigned vk, bool down) {
-  WindowSystem& s = System();
-  s.keys[vk & 0xFF] = down;
-  s.keys[Vk::kShift] = s.keys[Vk::kLShift] || s.keys[Vk::kRShift];
-  s.keys[Vk::kControl] = s.keys[Vk::kLControl] || s.keys[Vk::kRControl];
-  s.keys[Vk::kMenu] = s.keys[Vk::kLMenu] || s.keys[Vk::kRMenu];
-}
+bool KeyDown(unsigned vk) { return Queue().Keys().IsDown(vk); }
+
+void SetKey(unsigned vk, bool down) { Queue().Keys().Set(vk, down); }
 
 uintptr_t MouseKeyFlags() {
   uintptr_t flags = 0;
@@ -128,23 +112,8 @@ uintptr_t MouseKeyFlags() {
   return flags;
 }
 
-// A message as the queue keeps it: stamped with the time and the last known
-// mouse position.
-MSG MakeMessage(WindowHandle hWnd, unsigned message, uintptr_t wParam, intptr_t lParam) {
-  const WindowSystem& s = System();
-  MSG m;
-  m.hwnd = hWnd;
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = GetTickCount();
-  m.ptX = s.mouseX;
-  m.ptY = s.mouseY;
-  return m;
-}
-
 void QueueInput(WindowImpl* w, unsigned message, uintptr_t wParam, intptr_t lParam) {
-  if (w) System().input.push_back(MakeMessage(w, message, wParam, lParam));
+  Queue().QueueInput(w, message, wParam, lParam);
 }
 
 void OnKeyEvent(const SDL_KeyboardEvent& e) {
@@ -212,9 +181,7 @@ void OnButtonEvent(const SDL_MouseButtonEvent& e) {
   const unsigned vk = ButtonVk(e.button);
   if (vk == 0) return;
   WindowImpl* w = WindowOfEvent(e.windowID);
-  WindowSystem& s = System();
-  s.mouseX = e.x;
-  s.mouseY = e.y;
+  Queue().SetMousePosition(e.x, e.y);
   const bool down = e.type == SDL_MOUSEBUTTONDOWN;
   SetKey(vk, down);
   const unsigned base = vk == Vk::kLButton ? Msg::kLButtonDown
@@ -244,9 +211,7 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
       s.active = w;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      // Keys released while another window has the focus are never seen, so
-      // nothing may stay held (a stuck Alt would divert every key).
-      std::memset(s.keys, 0, sizeof s.keys);
+      Queue().Keys().ReleaseAll();
       if (s.active == w) s.active = nullptr;
       break;
     default:
@@ -255,7 +220,7 @@ void OnWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void TranslateEvent(const SDL_Event& e) {
-  WindowSystem& s = System();
+  CMessageQueue& queue = Queue();
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -265,8 +230,7 @@ void TranslateEvent(const SDL_Event& e) {
       OnTextEvent(e.text);
       break;
     case SDL_MOUSEMOTION:
-      s.mouseX = e.motion.x;
-      s.mouseY = e.motion.y;
+      queue.SetMousePosition(e.motion.x, e.motion.y);
       QueueInput(WindowOfEvent(e.motion.windowID), Msg::kMouseMove, MouseKeyFlags(),
                  MakeLParam(e.motion.x, e.motion.y));
       break;
@@ -283,7 +247,7 @@ void TranslateEvent(const SDL_Event& e) {
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
       const uintptr_t wParam =
           (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16) | MouseKeyFlags();
-      QueueInput(w, Msg::kMouseWheel, wParam, MakeLParam(s.mouseX + wx, s.mouseY + wy));
+      QueueInput(w, Msg::kMouseWheel, wParam, MakeLParam(queue.MouseX() + wx, queue.MouseY() + wy));
       break;
     }
     case SDL_WINDOWEVENT:
@@ -294,36 +258,6 @@ void TranslateEvent(const SDL_Event& e) {
       // WM_CLOSE; the rest has no Windows counterpart the program uses.
       break;
   }
-}
-
-// A termination signal received since the last look becomes a close request
-// of the main window.
-void TakeCloseSignals() {
-  WindowSystem& s = System();
-  if (!Alive(s.mainWindow)) return;
-  if (TakeQuitSignal() != 0) PostMsg(s.mainWindow, Msg::kClose, 0, 0);
-}
-
-// Translates the next waiting event of the window system; false when none
-// waits. Events are taken one at a time, only when the queue has nothing
-// that answers, so the key state (GetAsyncKeyState) follows the messages
-// the program has been given instead of running ahead to the end of a burst.
-bool PumpOneEvent() {
-  if (!System().videoStarted) return false;
-  SDL_Event e;
-  if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
-  TranslateEvent(e);
-  return true;
-}
-
-bool Matches(const MSG& m, WindowHandle hWnd, unsigned filterMin, unsigned filterMax) {
-  if (hWnd && m.hwnd != hWnd) return false;
-  if (filterMin == 0 && filterMax == 0) return true;
-  return m.message >= filterMin && m.message <= filterMax;
-}
-
-bool IsCursorMessage(unsigned message) {
-  return message >= Msg::kMouseFirst && message <= Msg::kMButtonDblClk;
 }
 
 SDL_SystemCursor SdlCursorOf(int idc) {
@@ -338,44 +272,6 @@ SDL_SystemCursor SdlCursorOf(int idc) {
   }
 }
 
-// Retrieval order of the queue: posted messages, the quit message, input.
-bool TakeQueued(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filterMax,
-                bool remove) {
-  WindowSystem& s = System();
-  {
-    std::lock_guard<std::mutex> lock(s.postedMutex);
-    for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
-      if (!Matches(*it, hWnd, filterMin, filterMax)) continue;
-      *msg = *it;
-      if (remove) s.posted.erase(it);
-      return true;
-    }
-    const bool quitWanted =
-        (filterMin == 0 && filterMax == 0) || (Msg::kQuit >= filterMin && Msg::kQuit <= filterMax);
-    if (s.quitPending && quitWanted && hWnd == nullptr) {
-      *msg = MSG();
-      msg->message = Msg::kQuit;
-      msg->wParam = static_cast<uintptr_t>(s.quitCode);
-      msg->time = GetTickCount();
-      if (remove) s.quitPending = false;
-      return true;
-    }
-  }
-  for (auto it = s.input.begin(); it != s.input.end(); ++it) {
-    if (!Matches(*it, hWnd, filterMin, filterMax)) continue;
-    *msg = *it;
-    if (remove) {
-      s.input.erase(it);
-      // The cursor is chosen for every mouse message before the program sees it.
-      if (IsCursorMessage(msg->message))
-        SendMsg(msg->hwnd, Msg::kSetCursor, reinterpret_cast<uintptr_t>(msg->hwnd),
-                    MakeLParam(Ht::kClient, static_cast<int>(msg->message)));
-    }
-    return true;
-  }
-  return false;
-}
-
 void Borders(WindowHandle h, int* left, int* top, int* right, int* bottom) {
   *left = *top = *right = *bottom = 0;
   if (!Alive(h)) return;
@@ -383,7 +279,39 @@ void Borders(WindowHandle h, int* left, int* top, int* right, int* bottom) {
     *left = *top = *right = *bottom = 0;
 }
 
+// SDL's events for the shared queue.
+class CSdlMessageSource : public IMessageSource {
+ public:
+  // Gathers what the window system has; the events are then translated one
+  // at a time.
+  void GatherEvents() override {
+    if (System().videoStarted) SDL_PumpEvents();
+  }
+  bool TranslateNextEvent() override {
+    if (!System().videoStarted) return false;
+    SDL_Event e;
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
+    TranslateEvent(e);
+    return true;
+  }
+  bool IsLiveWindow(WindowHandle hWnd) override { return Alive(hWnd); }
+  WindowProc ProcOf(WindowHandle hWnd) override { return Alive(hWnd) ? hWnd->proc : nullptr; }
+  int ClassCursorOf(WindowHandle hWnd) override {
+    return Alive(hWnd) ? hWnd->classCursor : SysCursor::kArrow;
+  }
+  WindowHandle MainWindow() override {
+    WindowImpl* w = System().mainWindow;
+    return Alive(w) ? w : nullptr;
+  }
+  void SetStaleWindowError() override { errno = EINVAL; }
+};
+
 }  // namespace
+
+IMessageSource& WindowMessageSource() {
+  static auto* source = new CSdlMessageSource;  // lives until exit, as the queue does
+  return *source;
+}
 
 // ---- window class and window -------------------------------------------------
 
@@ -445,13 +373,7 @@ bool DestroyWindow(WindowHandle hWnd) {
   SDL_DestroyWindow(hWnd->sdl);
   hWnd->sdl = nullptr;
   if (s.active == hWnd) s.active = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(s.postedMutex);
-    for (auto it = s.posted.begin(); it != s.posted.end();)
-      it = it->hwnd == hWnd ? s.posted.erase(it) : it + 1;
-  }
-  for (auto it = s.input.begin(); it != s.input.end();)
-    it = it->hwnd == hWnd ? s.input.erase(it) : it + 1;
+  Queue().ForgetWindow(hWnd);
   return true;
 }
 
@@ -546,90 +468,6 @@ void SetCursor(int idcCursor) {
   if (!cursor) cursor = SDL_CreateSystemCursor(SdlCursorOf(idcCursor));
   if (cursor) SDL_SetCursor(cursor);
   SDL_ShowCursor(SDL_ENABLE);
-}
-
-// ---- message queue -----------------------------------------------------------
-
-bool PeekMsg(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filterMax,
-                 unsigned removeMsg) {
-  if (!msg) return false;
-  TakeCloseSignals();
-  // Gathers what the window system has; the events are then translated one
-  // at a time.
-  if (System().videoStarted) SDL_PumpEvents();
-  do {
-    if (TakeQueued(msg, hWnd, filterMin, filterMax, (removeMsg & Pm::kRemove) != 0)) return true;
-  } while (PumpOneEvent());
-  return false;
-}
-
-bool TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != Msg::kKeyDown) return false;
-  const unsigned vk = static_cast<unsigned>(msg->wParam);
-  const bool ctrl = KeyDown(Vk::kControl);
-  int ch = -1;
-  if (ctrl && vk >= 'A' && vk <= 'Z') ch = static_cast<int>(vk - 'A' + 1);
-  else if (vk == Vk::kBack) ch = ctrl ? 0x7F : 0x08;
-  else if (vk == Vk::kTab && !ctrl) ch = 0x09;
-  else if (vk == Vk::kReturn) ch = ctrl ? 0x0A : 0x0D;
-  else if (vk == Vk::kEscape) ch = 0x1B;
-  if (ch < 0) return false;
-  return PostMsg(msg->hwnd, Msg::kChar, static_cast<uintptr_t>(ch), 1);
-}
-
-intptr_t DispatchMsg(const MSG* msg) {
-  if (!msg || !Alive(msg->hwnd)) return 0;
-  return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-bool PostMsg(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  if (hWnd && !Alive(hWnd)) {
-    errno = EINVAL;
-    return false;
-  }
-  WindowSystem& s = System();
-  const MSG m = MakeMessage(hWnd, uMsg, wParam, lParam);
-  std::lock_guard<std::mutex> lock(s.postedMutex);
-  s.posted.push_back(m);
-  return true;
-}
-
-intptr_t SendMsg(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  if (!Alive(hWnd) || !hWnd->proc) return 0;
-  return hWnd->proc(hWnd, uMsg, wParam, lParam);
-}
-
-void PostQuitMessage(int nExitCode) {
-  WindowSystem& s = System();
-  std::lock_guard<std::mutex> lock(s.postedMutex);
-  s.quitPending = true;
-  s.quitCode = nExitCode;
-}
-
-intptr_t DefaultWindowProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  switch (uMsg) {
-    case Msg::kClose:
-      DestroyWindow(hWnd);
-      return 0;
-    case Msg::kSysKeyDown:
-      if (wParam == Vk::kF4) PostMsg(hWnd, Msg::kClose, 0, 0);
-      return 0;
-    case Msg::kSetCursor:
-      if (LoWord(static_cast<uintptr_t>(lParam)) == Ht::kClient && Alive(hWnd)) {
-        SetCursor(hWnd->classCursor);
-        return 1;
-      }
-      return 0;
-    default:
-      return 0;
-  }
-}
-
-// ---- keyboard state ----------------------------------------------------------
-
-int16_t GetAsyncKeyState(int vKey) {
-  if (vKey < 0 || vKey > 0xFF) return 0;
-  return KeyDown(static_cast<unsigned>(vKey)) ? static_cast<int16_t>(0x8000) : 0;
 }
 
 // ---- for the drawing backend -------------------------------------------------

@@ -4,14 +4,12 @@
 #include <imm.h>
 
 #include <cstring>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "platform/charset.h"
-#include "platform/clock.h"
 #include "platform/common/frame_trace.h"
+#include "platform/common/message_queue.h"
 #include "platform/quit_signal.h"
 #include "platform/text_input.h"
 #include "platform/win32/window_win32.h"
@@ -37,21 +35,11 @@ struct WindowImpl {
 
 namespace {
 
-// All window and queue state of the process, kept in one place. The posted
-// queue and the quit flag may be touched from any thread (under the mutex);
-// everything else belongs to the window's thread.
+// All window state of the process, kept in one place, on the window's
+// thread; the messages wait in the shared queue (common/message_queue.h).
 struct WindowSystem {
-  std::mutex postedMutex;
-  std::deque<MSG> posted;
-  bool quitPending = false;
-  int quitCode = 0;
-
-  std::deque<MSG> input;
   std::map<std::string, WindowClass> classes;
   WindowImpl* mainWindow = nullptr;
-  bool keys[256] = {};
-  int mouseX = 0;
-  int mouseY = 0;
 };
 
 WindowSystem& System() {
@@ -68,31 +56,14 @@ std::wstring Wide(const std::string& gbk) {
   return std::wstring(utf16.begin(), utf16.end());
 }
 
-bool KeyDown(unsigned vk) { return System().keys[vk & 0xFF]; }
+CMessageQueue& Queue() { return ProcessMessageQueue(); }
 
-void SetKey(unsigned vk, bool down) {
-  WindowSystem& s = System();
-  s.keys[vk & 0xFF] = down;
-  s.keys[VK_SHIFT] = s.keys[VK_LSHIFT] || s.keys[VK_RSHIFT];
-  s.keys[VK_CONTROL] = s.keys[VK_LCONTROL] || s.keys[VK_RCONTROL];
-  s.keys[VK_MENU] = s.keys[VK_LMENU] || s.keys[VK_RMENU];
-}
+bool KeyDown(unsigned vk) { return Queue().Keys().IsDown(vk); }
 
-MSG MakeMessage(WindowHandle hWnd, unsigned message, uintptr_t wParam, intptr_t lParam) {
-  const WindowSystem& s = System();
-  MSG m;
-  m.hwnd = hWnd;
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = GetTickCount();
-  m.ptX = s.mouseX;
-  m.ptY = s.mouseY;
-  return m;
-}
+void SetKey(unsigned vk, bool down) { Queue().Keys().Set(vk, down); }
 
 void QueueInput(WindowImpl* w, unsigned message, uintptr_t wParam, intptr_t lParam) {
-  if (Alive(w)) System().input.push_back(MakeMessage(w, message, wParam, lParam));
+  Queue().QueueInput(w, message, wParam, lParam);
 }
 
 // The side of a Shift, Ctrl or Alt key: the key state keeps both sides.
@@ -161,11 +132,9 @@ unsigned ButtonVk(UINT message) {
 // Mouse messages keep their packing. A pressed button captures the mouse, so
 // a drag that leaves the window still ends with its release.
 void OnMouse(WindowImpl* w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  WindowSystem& s = System();
-  if (message != WM_MOUSEWHEEL) {
-    s.mouseX = GET_X_LPARAM(lParam);
-    s.mouseY = GET_Y_LPARAM(lParam);
-  }
+  // The wheel carries screen coordinates.
+  if (message != WM_MOUSEWHEEL)
+    Queue().SetMousePosition(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
   if (const unsigned vk = ButtonVk(message)) {
     const bool down = IsButtonDown(message);
     SetKey(vk, down);
@@ -179,9 +148,7 @@ void OnMouse(WindowImpl* w, HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void OnFocusLost(WindowImpl* w) {
-  // Keys released while another window has the focus are never seen, so
-  // nothing may stay held (a stuck Alt would divert every key).
-  std::memset(System().keys, 0, sizeof System().keys);
+  Queue().Keys().ReleaseAll();
   if (::GetCapture() == w->hwnd) ::ReleaseCapture();
 }
 
@@ -264,73 +231,6 @@ LRESULT CALLBACK NativeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void TakeCloseSignals() {
-  WindowSystem& s = System();
-  if (!Alive(s.mainWindow)) return;
-  if (TakeQuitSignal() != 0) PostMsg(s.mainWindow, Msg::kClose, 0, 0);
-}
-
-// Takes the next waiting message of the system's queue and hands it to its
-// window; false when none waits. Messages are taken one at a time, only
-// when the program's queue has nothing that answers, so the key state
-// follows the messages the program has been given.
-bool PumpOneEvent() {
-  ::MSG native;
-  if (!::PeekMessageW(&native, nullptr, 0, 0, PM_REMOVE)) return false;
-  if (native.message == WM_QUIT) return true;  // the program's quit is its own
-  ::TranslateMessage(&native);
-  ::DispatchMessageW(&native);
-  return true;
-}
-
-bool Matches(const MSG& m, WindowHandle hWnd, unsigned filterMin, unsigned filterMax) {
-  if (hWnd && m.hwnd != hWnd) return false;
-  if (filterMin == 0 && filterMax == 0) return true;
-  return m.message >= filterMin && m.message <= filterMax;
-}
-
-bool IsCursorMessage(unsigned message) {
-  return message >= Msg::kMouseFirst && message <= Msg::kMButtonDblClk;
-}
-
-// Retrieval order of the queue: posted messages, the quit message, input.
-bool TakeQueued(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filterMax,
-                bool remove) {
-  WindowSystem& s = System();
-  {
-    std::lock_guard<std::mutex> lock(s.postedMutex);
-    for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
-      if (!Matches(*it, hWnd, filterMin, filterMax)) continue;
-      *msg = *it;
-      if (remove) s.posted.erase(it);
-      return true;
-    }
-    const bool quitWanted =
-        (filterMin == 0 && filterMax == 0) || (Msg::kQuit >= filterMin && Msg::kQuit <= filterMax);
-    if (s.quitPending && quitWanted && hWnd == nullptr) {
-      *msg = MSG();
-      msg->message = Msg::kQuit;
-      msg->wParam = static_cast<uintptr_t>(s.quitCode);
-      msg->time = GetTickCount();
-      if (remove) s.quitPending = false;
-      return true;
-    }
-  }
-  for (auto it = s.input.begin(); it != s.input.end(); ++it) {
-    if (!Matches(*it, hWnd, filterMin, filterMax)) continue;
-    *msg = *it;
-    if (remove) {
-      s.input.erase(it);
-      // The cursor is chosen for every mouse message before the program sees it.
-      if (IsCursorMessage(msg->message))
-        SendMsg(msg->hwnd, Msg::kSetCursor, reinterpret_cast<uintptr_t>(msg->hwnd),
-                MakeLParam(Ht::kClient, static_cast<int>(msg->message)));
-    }
-    return true;
-  }
-  return false;
-}
-
 std::wstring NativeClassName(const std::string& classNameGbk) {
   return kNativeClassPrefix + Wide(classNameGbk);
 }
@@ -358,7 +258,34 @@ bool RegisterNativeClass(const WindowClass& wc) {
   return ::RegisterClassExW(&native) != 0;
 }
 
+// The system's messages for the shared queue: each goes to its window, whose
+// procedure (NativeProc) queues what the program is to see.
+class CWin32MessageSource : public IMessageSource {
+ public:
+  void GatherEvents() override {}
+  bool TranslateNextEvent() override {
+    ::MSG native;
+    if (!::PeekMessageW(&native, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (native.message == WM_QUIT) return true;  // the program's quit is its own
+    ::TranslateMessage(&native);
+    ::DispatchMessageW(&native);
+    return true;
+  }
+  bool IsLiveWindow(WindowHandle hWnd) override { return Alive(hWnd); }
+  WindowProc ProcOf(WindowHandle hWnd) override { return Alive(hWnd) ? hWnd->proc : nullptr; }
+  int ClassCursorOf(WindowHandle hWnd) override {
+    return Alive(hWnd) ? hWnd->classCursor : SysCursor::kArrow;
+  }
+  WindowHandle MainWindow() override { return GetMainWindow(); }
+  void SetStaleWindowError() override { ::SetLastError(ERROR_INVALID_WINDOW_HANDLE); }
+};
+
 }  // namespace
+
+IMessageSource& WindowMessageSource() {
+  static auto* source = new CWin32MessageSource;  // lives until exit, as the queue does
+  return *source;
+}
 
 // ---- for the other services of this backend ------------------------------------
 
@@ -440,18 +367,11 @@ WindowHandle CreateTopWindow(const char* classNameGbk, const char* titleGbk, uin
 
 bool DestroyWindow(WindowHandle hWnd) {
   if (!Alive(hWnd)) return false;
-  WindowSystem& s = System();
   SendMsg(hWnd, Msg::kDestroy, 0, 0);
   hWnd->alive = false;
   ::DestroyWindow(hWnd->hwnd);
   hWnd->hwnd = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(s.postedMutex);
-    for (auto it = s.posted.begin(); it != s.posted.end();)
-      it = it->hwnd == hWnd ? s.posted.erase(it) : it + 1;
-  }
-  for (auto it = s.input.begin(); it != s.input.end();)
-    it = it->hwnd == hWnd ? s.input.erase(it) : it + 1;
+  Queue().ForgetWindow(hWnd);
   return true;
 }
 
@@ -524,87 +444,6 @@ void SetCursor(int idcCursor) {
   HCURSOR cursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(idcCursor));
   if (!cursor) cursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   ::SetCursor(cursor);
-}
-
-// ---- message queue -----------------------------------------------------------
-
-bool PeekMsg(MSG* msg, WindowHandle hWnd, unsigned filterMin, unsigned filterMax,
-             unsigned removeMsg) {
-  if (!msg) return false;
-  TakeCloseSignals();
-  do {
-    if (TakeQueued(msg, hWnd, filterMin, filterMax, (removeMsg & Pm::kRemove) != 0)) return true;
-  } while (PumpOneEvent());
-  return false;
-}
-
-bool TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != Msg::kKeyDown) return false;
-  const unsigned vk = static_cast<unsigned>(msg->wParam);
-  const bool ctrl = KeyDown(Vk::kControl);
-  int ch = -1;
-  if (ctrl && vk >= 'A' && vk <= 'Z') ch = static_cast<int>(vk - 'A' + 1);
-  else if (vk == Vk::kBack) ch = ctrl ? 0x7F : 0x08;
-  else if (vk == Vk::kTab && !ctrl) ch = 0x09;
-  else if (vk == Vk::kReturn) ch = ctrl ? 0x0A : 0x0D;
-  else if (vk == Vk::kEscape) ch = 0x1B;
-  if (ch < 0) return false;
-  return PostMsg(msg->hwnd, Msg::kChar, static_cast<uintptr_t>(ch), 1);
-}
-
-intptr_t DispatchMsg(const MSG* msg) {
-  if (!msg || !Alive(msg->hwnd)) return 0;
-  return msg->hwnd->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-bool PostMsg(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  if (hWnd && !Alive(hWnd)) {
-    ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
-  WindowSystem& s = System();
-  const MSG m = MakeMessage(hWnd, uMsg, wParam, lParam);
-  std::lock_guard<std::mutex> lock(s.postedMutex);
-  s.posted.push_back(m);
-  return true;
-}
-
-intptr_t SendMsg(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  if (!Alive(hWnd) || !hWnd->proc) return 0;
-  return hWnd->proc(hWnd, uMsg, wParam, lParam);
-}
-
-void PostQuitMessage(int nExitCode) {
-  WindowSystem& s = System();
-  std::lock_guard<std::mutex> lock(s.postedMutex);
-  s.quitPending = true;
-  s.quitCode = nExitCode;
-}
-
-intptr_t DefaultWindowProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  switch (uMsg) {
-    case Msg::kClose:
-      DestroyWindow(hWnd);
-      return 0;
-    case Msg::kSysKeyDown:
-      if (wParam == Vk::kF4) PostMsg(hWnd, Msg::kClose, 0, 0);
-      return 0;
-    case Msg::kSetCursor:
-      if (LoWord(static_cast<uintptr_t>(lParam)) == Ht::kClient && Alive(hWnd)) {
-        SetCursor(hWnd->classCursor);
-        return 1;
-      }
-      return 0;
-    default:
-      return 0;
-  }
-}
-
-// ---- keyboard state ----------------------------------------------------------
-
-int16_t GetAsyncKeyState(int vKey) {
-  if (vKey < 0 || vKey > 0xFF) return 0;
-  return KeyDown(static_cast<unsigned>(vKey)) ? static_cast<int16_t>(0x8000) : 0;
 }
 
 // ---- for the drawing backend -------------------------------------------------
