@@ -45,8 +45,8 @@ bool EndsWithin(DWORD pid, int ms) {
   return !Runs(pid);
 }
 
-// The running descendants of a process, by the parent ids of a snapshot.
-std::vector<DWORD> Descendants(DWORD root) {
+// Every process of a snapshot of the system's process list.
+std::vector<PROCESSENTRY32W> SnapshotEntries() {
   std::vector<PROCESSENTRY32W> all;
   HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   PROCESSENTRY32W entry = {};
@@ -54,6 +54,12 @@ std::vector<DWORD> Descendants(DWORD root) {
   for (BOOL ok = ::Process32FirstW(snapshot, &entry); ok; ok = ::Process32NextW(snapshot, &entry))
     all.push_back(entry);
   ::CloseHandle(snapshot);
+  return all;
+}
+
+// The running descendants of a process, by the parent ids of a snapshot.
+std::vector<DWORD> Descendants(DWORD root) {
+  const std::vector<PROCESSENTRY32W> all = SnapshotEntries();
   std::vector<DWORD> found;
   std::vector<DWORD> parents{root};
   while (!parents.empty()) {
@@ -72,13 +78,7 @@ std::vector<DWORD> Descendants(DWORD root) {
 // pings of their own at the same time, under a cmd of theirs that still runs;
 // a ping whose own parent has gone (cmd's `start` under Wine) counts as ours.
 std::vector<DWORD> PingIds(DWORD root = 0) {
-  std::vector<PROCESSENTRY32W> all;
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL ok = ::Process32FirstW(snapshot, &entry); ok; ok = ::Process32NextW(snapshot, &entry))
-    all.push_back(entry);
-  ::CloseHandle(snapshot);
+  const std::vector<PROCESSENTRY32W> all = SnapshotEntries();
   auto parentOf = [&all](DWORD pid, DWORD& parent) {
     for (const PROCESSENTRY32W& e : all)
       if (e.th32ProcessID == pid) {
