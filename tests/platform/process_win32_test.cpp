@@ -23,6 +23,7 @@
 #include "platform/process_reaper.h"
 #include "platform/quit_signal.h"
 #include "platform/win32/native_handle.h"
+#include "support/SelfInProcessList.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -391,20 +392,14 @@ TEST(LaunchWin32Test, HandlesMoveAndPipeEndsCloseThemselves) {
 }
 
 TEST(ProcessListWin32Test, ListsThisProcessAndAChildWithTheirImages) {
-  const uint32_t self = platform::GetCurrentProcessId();
+  const SelfInProcessList self = FindSelfInProcessList();
+  ASSERT_TRUE(self.bFound);
+  EXPECT_EQ(self.strImageName, self.entry.exeFile);
+  EXPECT_EQ(".exe", self.entry.exeFile.substr(self.entry.exeFile.size() - 4));
+  EXPECT_STREQ(".exe", platform::kExecutableSuffix);
   const std::string image = platform::GetModulePath();
-  const std::string name = image.substr(image.find_last_of("/\\") + 1);
-  bool found = false;
-  for (const platform::ProcessEntry& e : platform::SnapshotProcesses()) {
-    if (e.pid != self) continue;
-    found = true;
-    EXPECT_EQ(name, e.exeFile);
-    EXPECT_EQ(".exe", e.exeFile.substr(e.exeFile.size() - 4));
-    EXPECT_STREQ(".exe", platform::kExecutableSuffix);
-  }
-  EXPECT_TRUE(found);
   std::string path;
-  ASSERT_TRUE(platform::GetProcessImagePath(self, &path));
+  ASSERT_TRUE(platform::GetProcessImagePath(platform::GetCurrentProcessId(), &path));
   EXPECT_EQ(0, ::lstrcmpiA(image.c_str(), path.c_str())) << image << " " << path;
   EXPECT_FALSE(platform::GetProcessImagePath(0x7FFFFFF0u, &path));
   EXPECT_NE(0, platform::GetLastError());
