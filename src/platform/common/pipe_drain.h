@@ -1,7 +1,7 @@
 // The backend's half of a PipeCollector: a worker that reads a pipe while a
 // child writes into it and hands the bytes to a KeptOutput. How the pipe is
-// waited on is the system's own (poll with a wake-up pipe here, a look at
-// the pipe every few milliseconds on Windows); what is kept, taken and
+// waited on is the system's own (poll with a wake-up pipe on Linux, a look
+// at the pipe every few milliseconds on Windows); what is kept, taken and
 // dropped is the collector's, the same for both. Internal to the platform
 // layer.
 #pragma once
