@@ -32,47 +32,49 @@ TOOL_LOCK = "/tmp/koru_netcheck_itest.lock"
 
 LAUNCHER_ARGS = ["koru_player", "一区", "127.0.0.1", "电信大区"]
 
-# Loopback only; the serial ping (15 s) is long enough to stop the run during
-# it even on a busy machine.
-LOOPBACK_COMMANDS = """<?xml version="1.0"?>
+
+def command_list(commands):
+    """The command list the tool downloads: its settings and a Command
+    element for each (type, command line, tip) of commands."""
+    lines = ['    <Command type="%d" value="%s" tips="%s"/>' % c for c in commands]
+    return """<?xml version="1.0"?>
 <NetCheck>
   <Config>
     <UseOld>0</UseOld>
     <ShowAdvice>1</ShowAdvice>
   </Config>
   <Commands>
-    <Command type="4" value="ping -c 4 -i 0.2 -W 1 #IP#" tips="正在检测到游戏服务器机房的连接"/>
-    <Command type="4" value="ping -c 4 -i 0.2 -W 1 127.0.0.1" tips="正在检测本机网络协议"/>
-    <Command type="5" value="ping -c 4 -i 0.2 -W 1 127.0.0.1" tips="正在检测到公共网络的连接"/>
-    <Command type="5" value="ping -c 4 -i 0.2 -W 1 #IP#" tips="正在检测到备用公共网络的连接"/>
-    <Command type="1" value="ip route" tips="正在读取本机路由表"/>
-    <Command type="0" value="ping -c 30 -i 0.5 -W 1 #IP#" tips="正在复查到游戏服务器的延迟"/>
-    <Command type="2" value="tracepath -n -m 2 #IP# > #FILE#" tips="正在跟踪到游戏服务器的路由"/>
-    <Command type="1" value="ip -brief address" tips="正在读取本机网络地址"/>
+%s
   </Commands>
 </NetCheck>
-"""
+""" % "\n".join(lines)
+
+
+# Loopback only; the serial ping (15 s) is long enough to stop the run during
+# it even on a busy machine.
+LOOPBACK_COMMANDS = command_list([
+    (4, "ping -c 4 -i 0.2 -W 1 #IP#", "正在检测到游戏服务器机房的连接"),
+    (4, "ping -c 4 -i 0.2 -W 1 127.0.0.1", "正在检测本机网络协议"),
+    (5, "ping -c 4 -i 0.2 -W 1 127.0.0.1", "正在检测到公共网络的连接"),
+    (5, "ping -c 4 -i 0.2 -W 1 #IP#", "正在检测到备用公共网络的连接"),
+    (1, "ip route", "正在读取本机路由表"),
+    (0, "ping -c 30 -i 0.5 -W 1 #IP#", "正在复查到游戏服务器的延迟"),
+    (2, "tracepath -n -m 2 #IP# > #FILE#", "正在跟踪到游戏服务器的路由"),
+    (1, "ip -brief address", "正在读取本机网络地址"),
+])
 
 # The same list in Windows commands, with those Wine has (no tracert, no
 # route): Windows ping sends one echo a second.
-LOOPBACK_COMMANDS_WINDOWS = """<?xml version="1.0"?>
-<NetCheck>
-  <Config>
-    <UseOld>0</UseOld>
-    <ShowAdvice>1</ShowAdvice>
-  </Config>
-  <Commands>
-    <Command type="4" value="ping -n 4 #IP#" tips="正在检测到游戏服务器机房的连接"/>
-    <Command type="4" value="ping -n 4 127.0.0.1" tips="正在检测本机网络协议"/>
-    <Command type="5" value="ping -n 4 127.0.0.1" tips="正在检测到公共网络的连接"/>
-    <Command type="5" value="ping -n 4 #IP#" tips="正在检测到备用公共网络的连接"/>
-    <Command type="1" value="netstat -rn" tips="正在读取本机路由表"/>
-    <Command type="0" value="ping -n 15 #IP#" tips="正在复查到游戏服务器的延迟"/>
-    <Command type="2" value="ping -n 2 -w 1000 #IP# > #FILE#" tips="正在记录到游戏服务器的连接"/>
-    <Command type="1" value="ipconfig /all" tips="正在读取本机网络地址"/>
-  </Commands>
-</NetCheck>
-"""
+LOOPBACK_COMMANDS_WINDOWS = command_list([
+    (4, "ping -n 4 #IP#", "正在检测到游戏服务器机房的连接"),
+    (4, "ping -n 4 127.0.0.1", "正在检测本机网络协议"),
+    (5, "ping -n 4 127.0.0.1", "正在检测到公共网络的连接"),
+    (5, "ping -n 4 #IP#", "正在检测到备用公共网络的连接"),
+    (1, "netstat -rn", "正在读取本机路由表"),
+    (0, "ping -n 15 #IP#", "正在复查到游戏服务器的延迟"),
+    (2, "ping -n 2 -w 1000 #IP# > #FILE#", "正在记录到游戏服务器的连接"),
+    (1, "ipconfig /all", "正在读取本机网络地址"),
+])
 
 RUN_DONE = "批处理全部执行完成"
 INIT_DONE = "Init KORUNetcheck：应用程序初始化结束"

@@ -13,6 +13,7 @@
 
 #include "support/LoopbackHttpServer.h"
 #include "support/PlatformServices.h"
+#include "support/UnopenableUrls.h"
 
 namespace {
 
@@ -155,13 +156,7 @@ TEST(HttpDownloadTest, UnreachableAndUnsupportedAddressesFailToOpen) {
   ASSERT_TRUE(server.Start());
   const int closedPort = server.Port();
   server.Stop();
-  const std::string urls[] = {
-      "http://127.0.0.1:" + std::to_string(closedPort) + "/net_check.xml",
-      "file:///etc/passwd",
-      "ftp://127.0.0.1/net_check.xml",
-      "not a url",
-  };
-  for (const std::string& url : urls) {
+  for (const std::string& url : UnopenableUrls(closedPort)) {
     std::string out;
     const platform::HttpDownloadResult result = platform::HttpDownloadToMemory(url, out, ShortOptions());
     EXPECT_EQ(Stage::kOpenUrl, result.eStage) << url;

@@ -11,6 +11,7 @@
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "support/SelfInProcessList.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -23,19 +24,12 @@ int CountNamed(const std::string& gbkName) {
 }
 
 TEST(ProcessListTest, ListsThisProcessWithItsImage) {
-  const uint32_t self = platform::GetCurrentProcessId();
-  const std::string image = platform::GetModulePath();
-  const std::string name = image.substr(image.find_last_of("/\\") + 1);
-  bool found = false;
-  for (const platform::ProcessEntry& e : platform::SnapshotProcesses()) {
-    if (e.pid != self) continue;
-    found = true;
-    EXPECT_EQ(name, e.exeFile);
-  }
-  EXPECT_TRUE(found);
+  const SelfInProcessList self = FindSelfInProcessList();
+  ASSERT_TRUE(self.bFound);
+  EXPECT_EQ(self.strImageName, self.entry.exeFile);
   std::string path;
-  ASSERT_TRUE(platform::GetProcessImagePath(self, &path));
-  EXPECT_EQ(image, path);
+  ASSERT_TRUE(platform::GetProcessImagePath(platform::GetCurrentProcessId(), &path));
+  EXPECT_EQ(platform::GetModulePath(), path);
   EXPECT_FALSE(platform::GetProcessImagePath(0x7FFFFFF0u, &path));
 }
 

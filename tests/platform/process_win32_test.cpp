@@ -23,6 +23,7 @@
 #include "platform/process_reaper.h"
 #include "platform/quit_signal.h"
 #include "platform/win32/native_handle.h"
+#include "support/SelfInProcessList.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -45,8 +46,8 @@ bool EndsWithin(DWORD pid, int ms) {
   return !Runs(pid);
 }
 
-// The running descendants of a process, by the parent ids of a snapshot.
-std::vector<DWORD> Descendants(DWORD root) {
+// Every process of a snapshot of the system's process list.
+std::vector<PROCESSENTRY32W> SnapshotEntries() {
   std::vector<PROCESSENTRY32W> all;
   HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   PROCESSENTRY32W entry = {};
@@ -54,6 +55,12 @@ std::vector<DWORD> Descendants(DWORD root) {
   for (BOOL ok = ::Process32FirstW(snapshot, &entry); ok; ok = ::Process32NextW(snapshot, &entry))
     all.push_back(entry);
   ::CloseHandle(snapshot);
+  return all;
+}
+
+// The running descendants of a process, by the parent ids of a snapshot.
+std::vector<DWORD> Descendants(DWORD root) {
+  const std::vector<PROCESSENTRY32W> all = SnapshotEntries();
   std::vector<DWORD> found;
   std::vector<DWORD> parents{root};
   while (!parents.empty()) {
@@ -72,13 +79,7 @@ std::vector<DWORD> Descendants(DWORD root) {
 // pings of their own at the same time, under a cmd of theirs that still runs;
 // a ping whose own parent has gone (cmd's `start` under Wine) counts as ours.
 std::vector<DWORD> PingIds(DWORD root = 0) {
-  std::vector<PROCESSENTRY32W> all;
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL ok = ::Process32FirstW(snapshot, &entry); ok; ok = ::Process32NextW(snapshot, &entry))
-    all.push_back(entry);
-  ::CloseHandle(snapshot);
+  const std::vector<PROCESSENTRY32W> all = SnapshotEntries();
   auto parentOf = [&all](DWORD pid, DWORD& parent) {
     for (const PROCESSENTRY32W& e : all)
       if (e.th32ProcessID == pid) {
@@ -391,20 +392,14 @@ TEST(LaunchWin32Test, HandlesMoveAndPipeEndsCloseThemselves) {
 }
 
 TEST(ProcessListWin32Test, ListsThisProcessAndAChildWithTheirImages) {
-  const uint32_t self = platform::GetCurrentProcessId();
+  const SelfInProcessList self = FindSelfInProcessList();
+  ASSERT_TRUE(self.bFound);
+  EXPECT_EQ(self.strImageName, self.entry.exeFile);
+  EXPECT_EQ(".exe", self.entry.exeFile.substr(self.entry.exeFile.size() - 4));
+  EXPECT_STREQ(".exe", platform::kExecutableSuffix);
   const std::string image = platform::GetModulePath();
-  const std::string name = image.substr(image.find_last_of("/\\") + 1);
-  bool found = false;
-  for (const platform::ProcessEntry& e : platform::SnapshotProcesses()) {
-    if (e.pid != self) continue;
-    found = true;
-    EXPECT_EQ(name, e.exeFile);
-    EXPECT_EQ(".exe", e.exeFile.substr(e.exeFile.size() - 4));
-    EXPECT_STREQ(".exe", platform::kExecutableSuffix);
-  }
-  EXPECT_TRUE(found);
   std::string path;
-  ASSERT_TRUE(platform::GetProcessImagePath(self, &path));
+  ASSERT_TRUE(platform::GetProcessImagePath(platform::GetCurrentProcessId(), &path));
   EXPECT_EQ(0, ::lstrcmpiA(image.c_str(), path.c_str())) << image << " " << path;
   EXPECT_FALSE(platform::GetProcessImagePath(0x7FFFFFF0u, &path));
   EXPECT_NE(0, platform::GetLastError());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/common/usage_sample.h"
 #include "support/PlatformServices.h"
 
 namespace {
@@ -81,6 +82,42 @@ TEST(SystemInfo, MemoryFiguresOfThisProcessAndTheMachine) {
   EXPECT_GE(memory.virtualTotalBytes, memory.physicalTotalBytes);
   EXPECT_LE(memory.virtualAvailableBytes, memory.virtualTotalBytes);
   EXPECT_GT(platform::GetSystemUptimeMs(), 0u);
+}
+
+TEST(SystemInfo, TwoReadingsGiveTheShareOfTheWholeTime) {
+  platform::UsageSample before;
+  before.cpuRead = true;
+  before.total = 1000;
+  before.idle = 800;
+  before.processes[1] = {"busy.exe", 100, 10};
+  before.processes[2] = {"back.exe", 500, 20};
+  before.processes[3] = {"gone.exe", 0, 30};
+  platform::UsageSample after = before;
+  after.total = 1400;  // 400 steps of which 100 idle: 75% busy
+  after.idle = 900;
+  after.processes.erase(3);
+  after.processes[1].cpuTime = 300;  // half of the whole time
+  after.processes[1].memoryKb = 11;
+  after.processes[2].cpuTime = 400;  // a time that went back counts nothing
+  after.processes[4] = {"new.exe", 50, 40};  // not in the first reading
+
+  platform::MachineUsage usage;
+  platform::CompareUsageSamples(before, after, &usage);
+  EXPECT_EQ(75, usage.cpuPercent);
+  ASSERT_EQ(3u, usage.processes.size());
+  const int expected[][3] = {{1, 50, 11}, {2, 0, 20}, {4, 0, 40}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(static_cast<uint32_t>(expected[i][0]), usage.processes[i].pid);
+    EXPECT_EQ(expected[i][1], usage.processes[i].cpuPercent) << usage.processes[i].name;
+    EXPECT_EQ(static_cast<uint64_t>(expected[i][2]), usage.processes[i].memoryKb);
+  }
+  EXPECT_EQ("busy.exe", usage.processes[0].name);
+
+  // Without the machine's times there is no whole to share.
+  after.cpuRead = false;
+  platform::CompareUsageSamples(before, after, &usage);
+  EXPECT_EQ(0, usage.cpuPercent);
+  EXPECT_EQ(0, usage.processes[0].cpuPercent);
 }
 
 }  // namespace

@@ -13,15 +13,6 @@
 
 namespace platform {
 
-std::string ToHostPath(const char* gbkPath) {
-  std::string host = GbkToUtf8(gbkPath ? gbkPath : "");
-  // Replaced after the conversion: in GBK 0x5C can be the second byte of a
-  // double-byte character, in UTF-8 it is always a backslash.
-  for (char& c : host)
-    if (c == '\\') c = '/';
-  return host;
-}
-
 FILE* OpenFile(const char* gbkPath, const char* mode) {
   return std::fopen(ToHostPath(gbkPath).c_str(), mode);
 }

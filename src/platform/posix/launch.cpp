@@ -167,11 +167,6 @@ std::vector<char*> PointersOf(std::vector<std::string>& texts) {
 
 // ---- PipeEnd -------------------------------------------------------------------
 
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-  if (this != &other) NativeHandleAccess::Adopt(*this, NativeHandleAccess::Release(other));
-  return *this;
-}
-
 void PipeEnd::Reset() {
   if (m_nNative != kNone) ::close(static_cast<int>(m_nNative));
   m_nNative = kNone;

@@ -14,6 +14,7 @@
 
 #include "platform/charset.h"
 #include "platform/clock.h"
+#include "platform/common/pipe_drain.h"
 #include "platform/file_system.h"
 #include "platform/posix/batch_script.h"
 #include "platform/posix/native_handle.h"
@@ -186,19 +187,50 @@ bool CreateBatchProcess(const char* batchFileGbk, const PipeEnd& outEnd, Process
 
 // ---- PipeCollector ------------------------------------------------------------
 
-struct PipeCollector::State {
-  size_t keepBytes;
+namespace {
+
+// Drains the pipe by poll, woken for the end by a pipe of its own.
+struct PollPipeDrain final : PipeDrain {
+  explicit PollPipeDrain(KeptOutput& keptOutput) : kept(keptOutput) {}
+
+  KeptOutput& kept;
   int readEnd = -1;
   PipeEnd wakeRead;
   PipeEnd wakeWrite;
   Thread worker;  // the layer's own threads, prepared for faults like any other
-  std::mutex mutex;
-  std::string raw;  // host charset, at most keepBytes
 
-  void Keep(const char* data, size_t n) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (raw.size() < keepBytes) raw.append(data, std::min(n, keepBytes - raw.size()));
+  bool Start(const PipeEnd& readEndHandle) override {
+    const int fd = NativeHandleAccess::Fd(readEndHandle);
+    if (fd < 0) {
+      errno = EBADF;
+      return false;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    if (!CreatePipe(wakeRead, wakeWrite)) return false;
+    readEnd = fd;
+    if (!worker.Start([this] { Drain(); })) {
+      wakeRead.Reset();
+      wakeWrite.Reset();
+      readEnd = -1;
+      errno = worker.GetLastError();
+      return false;
+    }
+    return true;
   }
+
+  bool Collect() override {
+    if (readEnd < 0) {
+      errno = EBADF;
+      return false;
+    }
+    Finish(true);
+    return true;
+  }
+
+  void Stop() override { Finish(false); }
+
+  bool IsRunning() const override { return readEnd >= 0; }
 
   void Drain() {
     std::vector<char> buffer(kReadChunk);
@@ -213,7 +245,7 @@ struct PipeCollector::State {
       if (!fds[0].revents) continue;
       ssize_t n = ::read(readEnd, buffer.data(), buffer.size());
       if (n > 0) {
-        Keep(buffer.data(), static_cast<size_t>(n));
+        kept.Keep(buffer.data(), static_cast<size_t>(n));
       } else if (n == 0) {
         return;  // every write end is closed
       } else if (errno != EINTR && errno != EAGAIN) {
@@ -240,67 +272,23 @@ struct PipeCollector::State {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         total += static_cast<size_t>(n);
-        Keep(buffer, static_cast<size_t>(n));
+        kept.Keep(buffer, static_cast<size_t>(n));
       }
     }
     readEnd = -1;
   }
 };
 
+}  // namespace
+
+std::unique_ptr<PipeDrain> NewPipeDrain(KeptOutput& kept) {
+  return std::make_unique<PollPipeDrain>(kept);
+}
+
 std::string PipeOutputToGbk(const std::string& hostBytes, size_t maxBytes) {
   std::string gbk = Utf8ToGbk(hostBytes);
   if (gbk.size() > maxBytes) gbk.resize(maxBytes);
   return gbk;
 }
-
-PipeCollector::PipeCollector(size_t keepBytes) : m_pState(new State) {
-  m_pState->keepBytes = keepBytes;
-}
-
-PipeCollector::~PipeCollector() { Stop(); }
-
-bool PipeCollector::Start(const PipeEnd& readEndHandle) {
-  Stop();
-  State& s = *m_pState;
-  s.raw.clear();
-  const int readEnd = NativeHandleAccess::Fd(readEndHandle);
-  if (readEnd < 0) {
-    errno = EBADF;
-    return false;
-  }
-  int flags = ::fcntl(readEnd, F_GETFL);
-  if (flags < 0 || ::fcntl(readEnd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
-  if (!CreatePipe(s.wakeRead, s.wakeWrite)) return false;
-  s.readEnd = readEnd;
-  if (!s.worker.Start([&s] { s.Drain(); })) {
-    s.wakeRead.Reset();
-    s.wakeWrite.Reset();
-    s.readEnd = -1;
-    errno = s.worker.GetLastError();
-    return false;
-  }
-  return true;
-}
-
-bool PipeCollector::Take(size_t maxBytes, std::string& outGbk) {
-  State& s = *m_pState;
-  outGbk.clear();
-  if (s.readEnd < 0) {
-    errno = EBADF;
-    return false;
-  }
-  s.Finish(true);
-  outGbk = PipeOutputToGbk(s.raw, maxBytes);
-  s.raw.clear();
-  return true;
-}
-
-void PipeCollector::Stop() {
-  if (!m_pState) return;
-  m_pState->Finish(false);
-  m_pState->raw.clear();
-}
-
-bool PipeCollector::IsRunning() const { return m_pState->readEnd >= 0; }
 
 }  // namespace platform

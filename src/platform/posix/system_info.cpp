@@ -12,43 +12,30 @@
 #include <sstream>
 
 #include "platform/clock.h"
+#include "platform/common/usage_sample.h"
 #include "platform/process_list.h"
 
 namespace platform {
 namespace {
 
-struct ProcessSample {
-  std::string name;
-  uint64_t ticks = 0;
-  uint64_t memoryKb = 0;
-};
-
 // Times and resident size of every process of the snapshot, by process id;
-// names as the snapshot gives them (GBK).
-std::map<uint32_t, ProcessSample> SampleProcesses(bool* listed) {
-  std::map<uint32_t, ProcessSample> samples;
+// names as the snapshot gives them (GBK). False when the snapshot is empty.
+bool SampleProcesses(std::map<uint32_t, ProcessSample>* samples) {
   const std::vector<ProcessEntry> entries = SnapshotProcesses();
-  *listed = !entries.empty();
   const long pageKb = ::sysconf(_SC_PAGESIZE) / 1024;
   for (const ProcessEntry& entry : entries) {
     const std::string base = "/proc/" + std::to_string(entry.pid);
     ProcessSample sample;
     std::string shortName;
-    if (!ParseProcessStat(ReadProcFile(base + "/stat"), &shortName, &sample.ticks)) continue;
+    if (!ParseProcessStat(ReadProcFile(base + "/stat"), &shortName, &sample.cpuTime)) continue;
     sample.name = entry.exeFile;
     unsigned long long sizePages = 0, residentPages = 0;
     if (std::sscanf(ReadProcFile(base + "/statm").c_str(), "%llu %llu", &sizePages,
                     &residentPages) == 2)
       sample.memoryKb = residentPages * static_cast<uint64_t>(pageKb);
-    samples[entry.pid] = sample;
+    (*samples)[entry.pid] = sample;
   }
-  return samples;
-}
-
-int Percent(uint64_t part, uint64_t whole) {
-  if (whole == 0) return 0;
-  uint64_t value = (part * 100 + whole / 2) / whole;
-  return static_cast<int>(std::min<uint64_t>(value, 100));
+  return !entries.empty();
 }
 
 }  // namespace
@@ -78,32 +65,9 @@ uint64_t GetSystemUptimeMs() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
-bool SampleMachineUsage(uint32_t sampleMs, MachineUsage* usage) {
-  uint64_t total0 = 0, idle0 = 0, total1 = 0, idle1 = 0;
-  const bool cpu0 = ParseCpuTimes(ReadProcFile("/proc/stat"), &total0, &idle0);
-  bool listed = false;
-  std::map<uint32_t, ProcessSample> before = SampleProcesses(&listed);
-  if (!listed) return false;
-  Sleep(sampleMs);
-  const bool cpu1 = ParseCpuTimes(ReadProcFile("/proc/stat"), &total1, &idle1);
-  std::map<uint32_t, ProcessSample> after = SampleProcesses(&listed);
-  if (!listed) return false;
-
-  const uint64_t totalDelta = (cpu0 && cpu1 && total1 > total0) ? total1 - total0 : 0;
-  const uint64_t idleDelta = (cpu0 && cpu1 && idle1 > idle0) ? idle1 - idle0 : 0;
-  usage->cpuPercent = Percent(totalDelta > idleDelta ? totalDelta - idleDelta : 0, totalDelta);
-  usage->processes.clear();
-  for (const auto& [pid, sample] : after) {
-    ProcessUsage p;
-    p.pid = pid;
-    p.name = sample.name;
-    p.memoryKb = sample.memoryKb;
-    auto earlier = before.find(pid);
-    if (earlier != before.end() && sample.ticks >= earlier->second.ticks)
-      p.cpuPercent = Percent(sample.ticks - earlier->second.ticks, totalDelta);
-    usage->processes.push_back(p);
-  }
-  return true;
+bool TakeUsageSample(UsageSample* sample) {
+  sample->cpuRead = ParseCpuTimes(ReadProcFile("/proc/stat"), &sample->total, &sample->idle);
+  return SampleProcesses(&sample->processes);
 }
 
 }  // namespace platform

@@ -24,16 +24,6 @@ int SocketErrorCode(SocketFailure eFailure) {
   return EIO;
 }
 
-bool TcpSocket::Impl::Fail(int nError) {
-  m_nLastError = nError;
-  return false;
-}
-
-int TcpSocket::Impl::FailCount(int nError) {
-  m_nLastError = nError;
-  return -1;
-}
-
 bool TcpSocket::Impl::Adopt(int nSocket) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

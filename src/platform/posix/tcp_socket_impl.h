@@ -5,24 +5,22 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/common/socket_error.h"
 #include "platform/tcp_socket.h"
 
 namespace platform {
 
-struct TcpSocket::Impl {
+struct TcpSocket::Impl : SocketError {
   // Takes a connected non-blocking descriptor (accept) or, with -1, none yet.
   bool Adopt(int nSocket);
   // Waits until the socket is ready for the poll events or is cut off.
   bool WaitReady(short nEvents);
-  bool Fail(int nError);
-  int FailCount(int nError);
   void CloseDescriptors();
   // Marks the socket cut off and wakes a waiting call.
   void Cancel();
 
   int m_nSocket = -1;
   int m_nWakeFd = -1;  // signalled by Cancel to wake a waiting call
-  int m_nLastError = 0;
   std::atomic<bool> m_bCancelled{false};
   std::mutex m_Mutex;  // guards the descriptors against Close racing Cancel
 };

@@ -45,13 +45,6 @@ bool Failed() {
 
 }  // namespace
 
-std::string ToHostPath(const char* gbkPath) {
-  std::string host = GbkToUtf8(gbkPath ? gbkPath : "");
-  for (char& c : host)
-    if (c == '\\') c = '/';
-  return host;
-}
-
 FILE* OpenFile(const char* gbkPath, const char* mode) {
   FILE* file = ::_wfopen(WidePath(gbkPath).c_str(), WideMode(mode).c_str());
   if (!file) SetLastError(static_cast<int>(::GetLastError()));

@@ -128,11 +128,6 @@ bool StartInJob(PROCESS_INFORMATION& pi, Process::Impl& impl) {
 
 // ---- PipeEnd -------------------------------------------------------------------
 
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-  if (this != &other) NativeHandleAccess::Adopt(*this, NativeHandleAccess::Release(other));
-  return *this;
-}
-
 void PipeEnd::Reset() {
   if (m_nNative != kNone) ::CloseHandle(reinterpret_cast<HANDLE>(m_nNative));
   m_nNative = kNone;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/common/pipe_drain.h"
 #include "platform/file_system.h"
 #include "platform/thread.h"
 #include "platform/win32/native_handle.h"
@@ -68,18 +69,40 @@ std::string PipeOutputToGbk(const std::string& hostBytes, size_t maxBytes) {
 
 // ---- PipeCollector ------------------------------------------------------------
 
-struct PipeCollector::State {
-  size_t keepBytes;
+namespace {
+
+// Drains the pipe by looking at it every few milliseconds, ended by an event.
+struct PeekPipeDrain final : PipeDrain {
+  explicit PeekPipeDrain(KeptOutput& keptOutput) : kept(keptOutput) {}
+
+  KeptOutput& kept;
   HANDLE hRead = nullptr;
   HANDLE hStop = nullptr;  // set: the worker leaves
   Thread worker;
-  std::mutex mutex;
-  std::string raw;  // at most keepBytes
 
-  void Keep(const char* data, size_t n) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (raw.size() < keepBytes) raw.append(data, std::min(n, keepBytes - raw.size()));
+  bool Start(const PipeEnd& readEnd) override {
+    if (!readEnd.IsValid()) return Fail(ERROR_INVALID_HANDLE);
+    hStop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!hStop) return Fail(::GetLastError());
+    hRead = NativeHandleAccess::Handle(readEnd);
+    if (!worker.Start([this] { Drain(); })) {
+      ::CloseHandle(hStop);
+      hStop = nullptr;
+      hRead = nullptr;
+      return Fail(static_cast<DWORD>(worker.GetLastError()));
+    }
+    return true;
   }
+
+  bool Collect() override {
+    if (!hRead) return Fail(ERROR_INVALID_HANDLE);
+    Finish(true);
+    return true;
+  }
+
+  void Stop() override { Finish(false); }
+
+  bool IsRunning() const override { return hRead != nullptr; }
 
   // Reads what the pipe holds now without blocking; false once the pipe is
   // broken (every write end closed) or unreadable.
@@ -91,7 +114,7 @@ struct PipeCollector::State {
       DWORD dwRead = 0;
       if (!::ReadFile(hRead, buffer.data(), std::min<DWORD>(dwAvailable, kReadChunk), &dwRead, nullptr))
         return false;
-      Keep(buffer.data(), dwRead);
+      kept.Keep(buffer.data(), dwRead);
       if (pTotal) {
         *pTotal += dwRead;
         if (*pTotal >= kMaxFinalDrain) return true;
@@ -122,45 +145,10 @@ struct PipeCollector::State {
   }
 };
 
-PipeCollector::PipeCollector(size_t keepBytes) : m_pState(new State) {
-  m_pState->keepBytes = keepBytes;
+}  // namespace
+
+std::unique_ptr<PipeDrain> NewPipeDrain(KeptOutput& kept) {
+  return std::make_unique<PeekPipeDrain>(kept);
 }
-
-PipeCollector::~PipeCollector() { Stop(); }
-
-bool PipeCollector::Start(const PipeEnd& readEnd) {
-  Stop();
-  State& s = *m_pState;
-  s.raw.clear();
-  if (!readEnd.IsValid()) return Fail(ERROR_INVALID_HANDLE);
-  s.hStop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!s.hStop) return Fail(::GetLastError());
-  s.hRead = NativeHandleAccess::Handle(readEnd);
-  if (!s.worker.Start([&s] { s.Drain(); })) {
-    ::CloseHandle(s.hStop);
-    s.hStop = nullptr;
-    s.hRead = nullptr;
-    return Fail(static_cast<DWORD>(s.worker.GetLastError()));
-  }
-  return true;
-}
-
-bool PipeCollector::Take(size_t maxBytes, std::string& outGbk) {
-  State& s = *m_pState;
-  outGbk.clear();
-  if (!s.hRead) return Fail(ERROR_INVALID_HANDLE);
-  s.Finish(true);
-  outGbk = PipeOutputToGbk(s.raw, maxBytes);
-  s.raw.clear();
-  return true;
-}
-
-void PipeCollector::Stop() {
-  if (!m_pState) return;
-  m_pState->Finish(false);
-  m_pState->raw.clear();
-}
-
-bool PipeCollector::IsRunning() const { return m_pState->hRead != nullptr; }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "platform/charset.h"
 #include "platform/clock.h"
+#include "platform/common/usage_sample.h"
 
 namespace platform {
 namespace {
@@ -16,12 +17,6 @@ namespace {
 uint64_t FromFileTime(const FILETIME& time) {
   return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
-
-struct ProcessSample {
-  std::string name;
-  uint64_t time = 0;  // user plus kernel time, 100 ns steps
-  uint64_t memoryKb = 0;
-};
 
 // Times and working set of one process; what cannot be read stays 0 (the
 // system's own processes refuse a query from an ordinary user).
@@ -32,7 +27,7 @@ void MeasureProcess(uint32_t pid, ProcessSample* sample) {
   if (!process) return;
   FILETIME created, exited, kernel, user;
   if (::GetProcessTimes(process, &created, &exited, &kernel, &user))
-    sample->time = FromFileTime(kernel) + FromFileTime(user);
+    sample->cpuTime = FromFileTime(kernel) + FromFileTime(user);
   PROCESS_MEMORY_COUNTERS counters;
   if (::GetProcessMemoryInfo(process, &counters, sizeof counters))
     sample->memoryKb = counters.WorkingSetSize / 1024;
@@ -66,12 +61,6 @@ bool ReadSystemTimes(uint64_t* total, uint64_t* idle) {
   return true;
 }
 
-int Percent(uint64_t part, uint64_t whole) {
-  if (whole == 0) return 0;
-  uint64_t value = (part * 100 + whole / 2) / whole;
-  return static_cast<int>(std::min<uint64_t>(value, 100));
-}
-
 }  // namespace
 
 bool GetProcessMemoryFigures(ProcessMemoryFigures* figures) {
@@ -101,31 +90,9 @@ std::string ReadProcFile(const std::string& /*path*/) { return std::string(); }
 
 uint64_t GetSystemUptimeMs() { return ::GetTickCount64(); }
 
-bool SampleMachineUsage(uint32_t sampleMs, MachineUsage* usage) {
-  uint64_t total0 = 0, idle0 = 0, total1 = 0, idle1 = 0;
-  const bool cpu0 = ReadSystemTimes(&total0, &idle0);
-  std::map<uint32_t, ProcessSample> before;
-  if (!SampleProcesses(&before)) return false;
-  Sleep(sampleMs);
-  const bool cpu1 = ReadSystemTimes(&total1, &idle1);
-  std::map<uint32_t, ProcessSample> after;
-  if (!SampleProcesses(&after)) return false;
-
-  const uint64_t totalDelta = (cpu0 && cpu1 && total1 > total0) ? total1 - total0 : 0;
-  const uint64_t idleDelta = (cpu0 && cpu1 && idle1 > idle0) ? idle1 - idle0 : 0;
-  usage->cpuPercent = Percent(totalDelta > idleDelta ? totalDelta - idleDelta : 0, totalDelta);
-  usage->processes.clear();
-  for (const auto& [pid, sample] : after) {
-    ProcessUsage p;
-    p.pid = pid;
-    p.name = sample.name;
-    p.memoryKb = sample.memoryKb;
-    auto earlier = before.find(pid);
-    if (earlier != before.end() && sample.time >= earlier->second.time)
-      p.cpuPercent = Percent(sample.time - earlier->second.time, totalDelta);
-    usage->processes.push_back(p);
-  }
-  return true;
+bool TakeUsageSample(UsageSample* sample) {
+  sample->cpuRead = ReadSystemTimes(&sample->total, &sample->idle);
+  return SampleProcesses(&sample->processes);
 }
 
 }  // namespace platform

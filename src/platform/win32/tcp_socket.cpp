@@ -29,16 +29,6 @@ SOCKET NewStreamSocket() {
   return s;
 }
 
-bool TcpSocket::Impl::Fail(int nError) {
-  m_nLastError = nError;
-  return false;
-}
-
-int TcpSocket::Impl::FailCount(int nError) {
-  m_nLastError = nError;
-  return -1;
-}
-
 bool TcpSocket::Impl::Adopt(SOCKET socket, long nNetworkEvents) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   WSAEVENT hNet = ::WSACreateEvent();

@@ -15,26 +15,24 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/common/socket_error.h"
 #include "platform/tcp_socket.h"
 
 namespace platform {
 
-struct TcpSocket::Impl {
+struct TcpSocket::Impl : SocketError {
   // Takes a socket (a new one or an accepted connection) and ties its
   // events to a new event object; nNetworkEvents is the FD_* mask.
   bool Adopt(SOCKET socket, long nNetworkEvents);
   // Waits until one of the socket's network events has been recorded or the
   // socket is cut off; the recorded events are then in *pEvents.
   bool WaitEvents(WSANETWORKEVENTS* pEvents);
-  bool Fail(int nError);
-  int FailCount(int nError);
   void CloseHandles();
   void Cancel();
 
   SOCKET m_Socket = INVALID_SOCKET;
   WSAEVENT m_hNetEvent = WSA_INVALID_EVENT;
   HANDLE m_hCancelEvent = nullptr;  // manual reset, set by Cancel
-  int m_nLastError = 0;
   std::atomic<bool> m_bCancelled{false};
   std::mutex m_Mutex;  // guards the handles against Close racing Cancel
 };

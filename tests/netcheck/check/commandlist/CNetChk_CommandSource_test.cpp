@@ -8,6 +8,7 @@
 
 #include "support/CommandSourceFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/UnopenableUrls.h"
 #include "netcheck/check/commandlist/CNetChk_CommandDownload.h"
 #include "netcheck/check/CNetChk_CommandMgr.h"
 #include "platform/charset.h"
@@ -99,13 +100,7 @@ TEST_F(DownloadTest, FetchStopsAnEndlessAnswerAtItsSizeBoundAndDeadline) {
 TEST_F(DownloadTest, FetchFailsToOpenUnreachableAndUnsupportedAddresses) {
   const int closedPort = server_.Port();
   server_.Stop();
-  const std::string urls[] = {
-      "http://127.0.0.1:" + std::to_string(closedPort) + "/net_check.xml",
-      "file:///etc/passwd",
-      "ftp://127.0.0.1/net_check.xml",
-      "not a url",
-  };
-  for (const std::string& url : urls) {
+  for (const std::string& url : UnopenableUrls(closedPort)) {
     std::string out;
     EXPECT_FALSE(CNetChk_CommandDownload::FetchData(url, out, 1)) << url;
     EXPECT_TRUE(out.empty());
