@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <list>
+#include <utility>
 
 #include "platform/common/frame_trace.h"
+#include "platform/win32/render_device_win32.h"
 #include "platform/win32/window_win32.h"
 
 // The drawing device on Direct3D 9: a windowed device whose back buffer the
@@ -30,6 +32,7 @@ struct D3dVertex {
 constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 IDirect3D9* g_pD3d = nullptr;  // the runtime, kept for the whole run
+Direct3DMaker g_fnMakeD3d;     // empty: the system's Direct3DCreate9
 std::string g_strLastError;
 
 const char* ErrorName(HRESULT hr) {
@@ -272,9 +275,15 @@ HWND MakeHiddenWindow(int width, int height) {
 
 }  // namespace
 
+void SetDirect3DMaker(Direct3DMaker maker) {
+  g_fnMakeD3d = std::move(maker);
+  if (g_pD3d) g_pD3d->Release();
+  g_pD3d = nullptr;
+}
+
 bool RenderDevice::StartVideo(std::string* error) {
   if (g_pD3d) return true;
-  g_pD3d = ::Direct3DCreate9(D3D_SDK_VERSION);
+  g_pD3d = g_fnMakeD3d ? g_fnMakeD3d() : ::Direct3DCreate9(D3D_SDK_VERSION);
   if (g_pD3d) return true;
   g_strLastError = "Direct3DCreate9 failed";
   if (error) *error = "E_FAIL";
