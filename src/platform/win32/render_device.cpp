@@ -210,6 +210,19 @@ struct RenderDeviceImpl {
     return !Failed(hr, "CreateTexture", error);
   }
 
+  // Lets go of everything of the default pool before a reset. The system
+  // refuses the reset while any of it lives, and a target texture still
+  // bound (drawn into, or drawn from on the texture stage) lives on inside
+  // the device: the back buffer goes back in place and the stage is emptied
+  // first. (The render target cannot be set to none.)
+  void ReleaseDefaultPool() {
+    if (backBuffer) device->SetRenderTarget(0, backBuffer);
+    device->SetTexture(0, nullptr);
+    Release(backBuffer);
+    for (RenderTextureImpl& t : textures)
+      if (t.target) Release(t.d3d);
+  }
+
   // After a lost device: the objects of the default pool (the back buffer
   // and the target textures) go, the device is reset and they are made
   // again; managed textures keep their pixels. False while the device
@@ -220,10 +233,7 @@ struct RenderDeviceImpl {
     if (level == D3DERR_DEVICELOST) return false;
     if (level == D3DERR_DEVICENOTRESET) {
       EndScene();
-      device->SetRenderTarget(0, nullptr);
-      Release(backBuffer);
-      for (RenderTextureImpl& t : textures)
-        if (t.target) Release(t.d3d);
+      ReleaseDefaultPool();
       if (Failed(device->Reset(&params), "Reset")) return false;
       for (RenderTextureImpl& t : textures)
         if (t.target) MakeTexture(&t, nullptr);
