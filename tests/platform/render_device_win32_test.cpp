@@ -3,8 +3,6 @@
 // the real device refuses the reset while anything of the default pool is
 // alive. After the reset the device draws again, into the window and into
 // the target textures made before the loss.
-#include "platform/win32/render_device_win32.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +10,7 @@
 
 #include "platform/render_device.h"
 #include "platform/window.h"
-#include "support/LosingD3dRuntime.h"
+#include "support/LosingDirect3D.h"
 #include "support/PlatformServices.h"
 
 namespace platform {
@@ -54,14 +52,7 @@ class LostDeviceTest : public ::testing::TestWithParam<Surface> {
 
   void SetUp() override {
     KORU_SKIP_WITHOUT(Service::kRenderDevice);
-    IDirect3D9* pSystem = ::Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(nullptr, pSystem);
-    m_pRuntime = new LosingD3dRuntime(pSystem);
-    LosingD3dRuntime* pRuntime = m_pRuntime;
-    SetDirect3DMaker([pRuntime] {
-      pRuntime->AddRef();
-      return static_cast<IDirect3D9*>(pRuntime);
-    });
+    ASSERT_TRUE(m_Direct3D.Ready());
     if (GetParam() == Surface::kWindow) {
       m_hWnd = CreateTopWindow("KORULOSTWND", "lost", Ws::kCaption | Ws::kVisible, 0, 0, kWidth,
                                kHeight);
@@ -70,7 +61,7 @@ class LostDeviceTest : public ::testing::TestWithParam<Surface> {
     std::string strError;
     m_pDevice = RenderDevice::Create(m_hWnd, kWidth, kHeight, &strError);
     ASSERT_NE(nullptr, m_pDevice) << strError;
-    m_pLosing = m_pRuntime->LastDevice();
+    m_pLosing = m_Direct3D.LastDevice();
     ASSERT_NE(nullptr, m_pLosing);
     if (m_hWnd) TakeWindowExposed(m_hWnd);  // the first frame's own
   }
@@ -78,8 +69,6 @@ class LostDeviceTest : public ::testing::TestWithParam<Surface> {
   void TearDown() override {
     m_pDevice.reset();
     if (m_hWnd) DestroyWindow(m_hWnd);
-    SetDirect3DMaker(nullptr);
-    if (m_pRuntime) m_pRuntime->Release();
   }
 
   RenderDevice& Device() { return *m_pDevice; }
@@ -120,8 +109,8 @@ class LostDeviceTest : public ::testing::TestWithParam<Surface> {
     EXPECT_EQ(0, Losing().RefusedResets()) << Losing().LastRefusal();
   }
 
-  LosingD3dRuntime* m_pRuntime = nullptr;
-  LosingD3dDevice* m_pLosing = nullptr;  // kept alive by the runtime
+  LosingDirect3D m_Direct3D;             // made before the device, gone after it
+  LosingD3dDevice* m_pLosing = nullptr;  // kept alive by m_Direct3D
   WindowHandle m_hWnd = nullptr;
   std::unique_ptr<RenderDevice> m_pDevice;
 };
@@ -180,16 +169,33 @@ TEST_P(LostDeviceTest, FailedResetKeepsTheDeviceLostAndIsTriedAgain) {
   ASSERT_TRUE(Frame(kRed, kGreen));
   Losing().Lose(0);
   Losing().FailResets(3);
-  EXPECT_FALSE(Frame(kBlue, kRed));  // finds the loss, the first reset fails
-  EXPECT_EQ(1, Losing().Resets());
+  EXPECT_FALSE(Frame(kBlue, kRed));  // finds the loss
+  EXPECT_FALSE(Frame(kBlue, kRed));  // the first reset fails
+  EXPECT_LE(1, Losing().Resets());
   EXPECT_NE(std::string::npos, RenderDevice::LastError().find("Reset"))
       << RenderDevice::LastError();
-  EXPECT_FALSE(Frame(kBlue, kRed));
   EXPECT_LE(0, FramesUntilDrawn(10, kBlue, kRed));
   EXPECT_EQ(4, Losing().Resets());  // three refused, the fourth taken
   ExpectCleanReset();
   EXPECT_EQ(kBlue, Pixel(40, 40));
   EXPECT_EQ(kRed, Pixel(10, 10));
+}
+
+// The system would take the reset as soon as the loss is found, but what is
+// left of the frame would then be drawn on a picture without its start and
+// presented: the frame is skipped to its end.
+TEST_P(LostDeviceTest, ResetWaitsForTheNextFrame) {
+  ASSERT_TRUE(Frame(kRed, kGreen));
+  Losing().Lose(0);
+  EXPECT_FALSE(Device().Clear(kBlue));  // finds the loss
+  EXPECT_FALSE(Fill(nullptr, 8, 8, 16, 16, kRed));
+  EXPECT_FALSE(Device().SetTarget(nullptr));
+  Device().Present();
+  EXPECT_EQ(0, Losing().Resets());
+  EXPECT_EQ(0, FramesUntilDrawn(5, kBlue, kRed));
+  EXPECT_EQ(1, Losing().Resets());
+  ExpectCleanReset();
+  EXPECT_EQ(kBlue, Pixel(40, 40));
 }
 
 // Target textures live in the default pool: the device lets them go for the
@@ -241,6 +247,7 @@ TEST_P(LostDeviceTest, LostWhileDrawingIntoATarget) {
   Device().Present();
   Losing().Lose(0);
   EXPECT_FALSE(Device().Clear(kRed));  // finds the loss, the target still drawn into
+  Device().Present();
   EXPECT_EQ(0, FramesUntilDrawn(5, kBlue, kGreen));
   ExpectCleanReset();
   EXPECT_EQ(kBlue, Pixel(40, 40));

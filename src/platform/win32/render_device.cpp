@@ -107,6 +107,9 @@ struct RenderDeviceImpl {
   bool powerOfTwo = false;
   bool inScene = false;
   bool lost = false;
+  // The loss was found inside this frame: the reset waits for the next one
+  // (the rest of this one would be drawn on a picture without its start).
+  bool frameSpoiled = false;
   bool clipped = false;
   ::RECT clip{0, 0, 0, 0};
   bool stateKnown = false;
@@ -190,7 +193,7 @@ struct RenderDeviceImpl {
   bool BeginScene() {
     if (inScene) return true;
     const HRESULT hr = device->BeginScene();
-    if (hr == D3DERR_DEVICELOST) lost = true;
+    if (hr == D3DERR_DEVICELOST) lost = frameSpoiled = true;
     if (Failed(hr, "BeginScene")) return false;
     inScene = true;
     return true;
@@ -251,7 +254,15 @@ struct RenderDeviceImpl {
     return true;
   }
 
-  bool Usable() { return device && !WindowGone() && Recover(); }
+  bool Usable() { return device && !WindowGone() && !frameSpoiled && Recover(); }
+
+  // The end of a frame; false when there is nothing to present (a frame the
+  // loss spoiled ends here, and the next one may reset the device).
+  bool FrameEnds() {
+    if (!frameSpoiled) return Usable();
+    frameSpoiled = false;
+    return false;
+  }
 
   void AfterPresent(HRESULT hr) {
     if (hr == D3DERR_DEVICELOST) lost = true;
@@ -548,7 +559,7 @@ bool RenderDevice::DrawTriangles(RenderTexture texture, BlendMode blend,
 }
 
 void RenderDevice::Present() {
-  if (!m_impl->Usable()) return;
+  if (!m_impl->FrameEnds()) return;
   m_impl->EndScene();
   if (!m_impl->window) return;  // off-screen: the back buffer is the picture
   m_impl->AfterPresent(m_impl->device->Present(nullptr, nullptr, nullptr, nullptr));
@@ -556,7 +567,7 @@ void RenderDevice::Present() {
 }
 
 void RenderDevice::PresentArea(int x, int y, int width, int height) {
-  if (!m_impl->Usable()) return;
+  if (!m_impl->FrameEnds()) return;
   m_impl->EndScene();
   if (!m_impl->window) return;
   const int right = std::min(x + width, static_cast<int>(m_impl->params.BackBufferWidth));
