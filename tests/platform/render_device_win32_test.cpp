@@ -5,12 +5,14 @@
 // the target textures made before the loss.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/render_device.h"
 #include "platform/window.h"
 #include "support/LosingDirect3D.h"
+#include "support/PlainWindow.h"
 #include "support/PlatformServices.h"
 
 namespace platform {
@@ -29,10 +31,6 @@ const char* SurfaceName(Surface eSurface) {
   return eSurface == Surface::kWindow ? "Window" : "Offscreen";
 }
 
-intptr_t PlainProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  return DefaultWindowProc(hWnd, uMsg, wParam, lParam);
-}
-
 // Two triangles covering a rectangle in one colour, textured over the whole
 // texture when one is given.
 std::vector<RenderVertex> Rect(float fX, float fY, float fW, float fH, uint32_t dwArgb) {
@@ -43,19 +41,12 @@ std::vector<RenderVertex> Rect(float fX, float fY, float fW, float fH, uint32_t 
 
 class LostDeviceTest : public ::testing::TestWithParam<Surface> {
  protected:
-  static void SetUpTestSuite() {
-    WindowClass wc;
-    wc.lpfnWndProc = PlainProc;
-    wc.className = "KORULOSTWND";
-    RegisterWindowClass(wc);
-  }
-
   void SetUp() override {
     KORU_SKIP_WITHOUT(Service::kRenderDevice);
     ASSERT_TRUE(m_Direct3D.Ready());
     if (GetParam() == Surface::kWindow) {
-      m_hWnd = CreateTopWindow("KORULOSTWND", "lost", Ws::kCaption | Ws::kVisible, 0, 0, kWidth,
-                               kHeight);
+      m_pWindow = std::make_unique<PlainWindow>(Ws::kCaption | Ws::kVisible, 0, 0, kWidth, kHeight);
+      m_hWnd = m_pWindow->Handle();
       ASSERT_NE(nullptr, m_hWnd);
     }
     std::string strError;
@@ -68,7 +59,7 @@ class LostDeviceTest : public ::testing::TestWithParam<Surface> {
 
   void TearDown() override {
     m_pDevice.reset();
-    if (m_hWnd) DestroyWindow(m_hWnd);
+    m_pWindow.reset();
   }
 
   RenderDevice& Device() { return *m_pDevice; }
@@ -111,6 +102,7 @@ class LostDeviceTest : public ::testing::TestWithParam<Surface> {
 
   LosingDirect3D m_Direct3D;             // made before the device, gone after it
   LosingD3dDevice* m_pLosing = nullptr;  // kept alive by m_Direct3D
+  std::unique_ptr<PlainWindow> m_pWindow;
   WindowHandle m_hWnd = nullptr;
   std::unique_ptr<RenderDevice> m_pDevice;
 };

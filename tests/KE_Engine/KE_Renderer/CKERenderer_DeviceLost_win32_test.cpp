@@ -10,6 +10,7 @@
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "platform/window.h"
 #include "support/LosingDirect3D.h"
+#include "support/PlainWindow.h"
 #include "support/PlatformServices.h"
 
 namespace {
@@ -20,25 +21,14 @@ constexpr uint32_t kClear = 0xFF203040u;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 
-intptr_t PlainProc(platform::WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  return platform::DefaultWindowProc(hWnd, uMsg, wParam, lParam);
-}
-
 class RendererLostDeviceTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    platform::WindowClass wc;
-    wc.lpfnWndProc = PlainProc;
-    wc.className = "KORURENDERLOST";
-    platform::RegisterWindowClass(wc);
-  }
-
   void SetUp() override {
     KORU_SKIP_WITHOUT(platform::Service::kRenderDevice);
     ASSERT_TRUE(m_Direct3D.Ready());
-    m_hWnd = platform::CreateTopWindow("KORURENDERLOST", "lost",
-                                       platform::Ws::kCaption | platform::Ws::kVisible, 0, 0,
-                                       kWidth, kHeight);
+    m_pWindow = std::make_unique<PlainWindow>(platform::Ws::kCaption | platform::Ws::kVisible, 0, 0,
+                                              kWidth, kHeight);
+    m_hWnd = m_pWindow->Handle();
     ASSERT_NE(nullptr, m_hWnd);
     m_pSystem = std::make_unique<CKERenderer_RenderSystem>();
     ASSERT_TRUE(m_pSystem->CreateDevice(m_hWnd, kWidth, kHeight));
@@ -48,7 +38,7 @@ class RendererLostDeviceTest : public ::testing::Test {
 
   void TearDown() override {
     m_pSystem.reset();
-    if (m_hWnd) platform::DestroyWindow(m_hWnd);
+    m_pWindow.reset();
   }
 
   CKERenderer_Device& Device() { return m_pSystem->GetDevice(); }
@@ -84,6 +74,7 @@ class RendererLostDeviceTest : public ::testing::Test {
   }
 
   LosingDirect3D m_Direct3D;  // made before the device, gone after it
+  std::unique_ptr<PlainWindow> m_pWindow;
   platform::WindowHandle m_hWnd = nullptr;
   std::unique_ptr<CKERenderer_RenderSystem> m_pSystem;
   LosingD3dDevice* m_pLosing = nullptr;
