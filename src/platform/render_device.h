@@ -8,9 +8,10 @@
 // hidden window and its back buffer is the picture read back. Textures live
 // in the managed pool, targets in the default pool and are made again after
 // a lost device is reset (their pixels are then drawn again by the next
-// frame, which is drawn whole). Blending gives the same results as SDL's
-// renderer within rounding (the tests allow 2 of 255 where colours are
-// mixed; copies and opaque fills are exact).
+// frame, which is drawn whole). A frame in which the device is found lost
+// draws and presents nothing; the reset waits for a later frame. Blending
+// gives the same results as SDL's renderer within rounding (the tests allow
+// 2 of 255 where colours are mixed; copies and opaque fills are exact).
 //
 // SDL (Linux):
 // Reproduces: one device per window, 32-bit ARGB textures of any size (no

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <list>
+#include <utility>
 
 #include "platform/common/frame_trace.h"
+#include "platform/win32/render_device_win32.h"
 #include "platform/win32/window_win32.h"
 
 // The drawing device on Direct3D 9: a windowed device whose back buffer the
@@ -30,6 +32,7 @@ struct D3dVertex {
 constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 IDirect3D9* g_pD3d = nullptr;  // the runtime, kept for the whole run
+Direct3DMaker g_fnMakeD3d;     // empty: the system's Direct3DCreate9
 std::string g_strLastError;
 
 const char* ErrorName(HRESULT hr) {
@@ -104,6 +107,9 @@ struct RenderDeviceImpl {
   bool powerOfTwo = false;
   bool inScene = false;
   bool lost = false;
+  // The loss was found inside this frame: the reset waits for the next one
+  // (the rest of this one would be drawn on a picture without its start).
+  bool frameSpoiled = false;
   bool clipped = false;
   ::RECT clip{0, 0, 0, 0};
   bool stateKnown = false;
@@ -187,7 +193,7 @@ struct RenderDeviceImpl {
   bool BeginScene() {
     if (inScene) return true;
     const HRESULT hr = device->BeginScene();
-    if (hr == D3DERR_DEVICELOST) lost = true;
+    if (hr == D3DERR_DEVICELOST) lost = frameSpoiled = true;
     if (Failed(hr, "BeginScene")) return false;
     inScene = true;
     return true;
@@ -207,6 +213,19 @@ struct RenderDeviceImpl {
     return !Failed(hr, "CreateTexture", error);
   }
 
+  // Lets go of everything of the default pool before a reset. The system
+  // refuses the reset while any of it lives, and a target texture still
+  // bound (drawn into, or drawn from on the texture stage) lives on inside
+  // the device: the back buffer goes back in place and the stage is emptied
+  // first. (The render target cannot be set to none.)
+  void ReleaseDefaultPool() {
+    if (backBuffer) device->SetRenderTarget(0, backBuffer);
+    device->SetTexture(0, nullptr);
+    Release(backBuffer);
+    for (RenderTextureImpl& t : textures)
+      if (t.target) Release(t.d3d);
+  }
+
   // After a lost device: the objects of the default pool (the back buffer
   // and the target textures) go, the device is reset and they are made
   // again; managed textures keep their pixels. False while the device
@@ -217,10 +236,7 @@ struct RenderDeviceImpl {
     if (level == D3DERR_DEVICELOST) return false;
     if (level == D3DERR_DEVICENOTRESET) {
       EndScene();
-      device->SetRenderTarget(0, nullptr);
-      Release(backBuffer);
-      for (RenderTextureImpl& t : textures)
-        if (t.target) Release(t.d3d);
+      ReleaseDefaultPool();
       if (Failed(device->Reset(&params), "Reset")) return false;
       for (RenderTextureImpl& t : textures)
         if (t.target) MakeTexture(&t, nullptr);
@@ -238,7 +254,15 @@ struct RenderDeviceImpl {
     return true;
   }
 
-  bool Usable() { return device && !WindowGone() && Recover(); }
+  bool Usable() { return device && !WindowGone() && !frameSpoiled && Recover(); }
+
+  // The end of a frame; false when there is nothing to present (a frame the
+  // loss spoiled ends here, and the next one may reset the device).
+  bool FrameEnds() {
+    if (!frameSpoiled) return Usable();
+    frameSpoiled = false;
+    return false;
+  }
 
   void AfterPresent(HRESULT hr) {
     if (hr == D3DERR_DEVICELOST) lost = true;
@@ -272,9 +296,15 @@ HWND MakeHiddenWindow(int width, int height) {
 
 }  // namespace
 
+void SetDirect3DMaker(Direct3DMaker maker) {
+  g_fnMakeD3d = std::move(maker);
+  if (g_pD3d) g_pD3d->Release();
+  g_pD3d = nullptr;
+}
+
 bool RenderDevice::StartVideo(std::string* error) {
   if (g_pD3d) return true;
-  g_pD3d = ::Direct3DCreate9(D3D_SDK_VERSION);
+  g_pD3d = g_fnMakeD3d ? g_fnMakeD3d() : ::Direct3DCreate9(D3D_SDK_VERSION);
   if (g_pD3d) return true;
   g_strLastError = "Direct3DCreate9 failed";
   if (error) *error = "E_FAIL";
@@ -529,7 +559,7 @@ bool RenderDevice::DrawTriangles(RenderTexture texture, BlendMode blend,
 }
 
 void RenderDevice::Present() {
-  if (!m_impl->Usable()) return;
+  if (!m_impl->FrameEnds()) return;
   m_impl->EndScene();
   if (!m_impl->window) return;  // off-screen: the back buffer is the picture
   m_impl->AfterPresent(m_impl->device->Present(nullptr, nullptr, nullptr, nullptr));
@@ -537,7 +567,7 @@ void RenderDevice::Present() {
 }
 
 void RenderDevice::PresentArea(int x, int y, int width, int height) {
-  if (!m_impl->Usable()) return;
+  if (!m_impl->FrameEnds()) return;
   m_impl->EndScene();
   if (!m_impl->window) return;
   const int right = std::min(x + width, static_cast<int>(m_impl->params.BackBufferWidth));
