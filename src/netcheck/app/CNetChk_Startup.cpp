@@ -17,6 +17,7 @@
 #include "platform/process_reaper.h"
 #include "platform/socket.h"
 #include "platform/transfer_preload.h"
+#include "platform/video_preload.h"
 #include "platform/window.h"
 
 namespace {
@@ -50,6 +51,8 @@ int CNetChk_Startup::Run(int argc, char** argvGbk) {
   // queue's own libraries are in (the loader serves one load at a time).
   platform::StartMessageQueue();
   const platform::TransferLibraryPreload preload;
+  // The drawing system starts beside the settings, the log and the window.
+  const platform::VideoPreload videoPreload;
 
   CKEKernal_Log::Get().Configure("NetCheck");
   // Without a data folder the tool stays where it was started; everything

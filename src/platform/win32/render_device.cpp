@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <list>
+#include <mutex>
 #include <utility>
 
 #include "platform/common/frame_trace.h"
@@ -30,9 +31,11 @@ struct D3dVertex {
   float u, v;
 };
 constexpr DWORD kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr DWORD kInvisibleWhite = D3DCOLOR_ARGB(0, 255, 255, 255);
 
 IDirect3D9* g_pD3d = nullptr;  // the runtime, kept for the whole run
 Direct3DMaker g_fnMakeD3d;     // empty: the system's Direct3DCreate9
+std::mutex g_D3dMutex;         // guards the two above
 std::string g_strLastError;
 
 const char* ErrorName(HRESULT hr) {
@@ -127,6 +130,45 @@ struct RenderDeviceImpl {
   }
 
   bool WindowGone() const { return window && !GetNativeWindow(window); }
+
+  // The first draw of each kind makes the system's driver build the shaders
+  // it needs (a software driver takes hundreds of milliseconds for them), and
+  // the first frame used to wait for that. A window's device draws one
+  // invisible pixel in each of the two kinds the windows are drawn with
+  // (plain colour and textured, alpha-blended) as soon as it is made, so the
+  // driver builds them while the program is still loading its windows. White
+  // at alpha 0 leaves the pixel as it was.
+  void WarmUpDrawing() {
+    IDirect3DTexture9* white = nullptr;
+    if (SUCCEEDED(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &white,
+                                        nullptr))) {
+      D3DLOCKED_RECT locked;
+      if (SUCCEEDED(white->LockRect(0, &locked, nullptr, 0))) {
+        *static_cast<DWORD*>(locked.pBits) = kInvisibleWhite;
+        white->UnlockRect(0);
+      } else {
+        Release(white);
+      }
+    }
+    if (SUCCEEDED(device->BeginScene())) {
+      D3dVertex quad[4] = {{-0.5f, -0.5f, 0, 1, kInvisibleWhite, 0, 0},
+                           {0.5f, -0.5f, 0, 1, kInvisibleWhite, 1, 0},
+                           {0.5f, 0.5f, 0, 1, kInvisibleWhite, 1, 1},
+                           {-0.5f, 0.5f, 0, 1, kInvisibleWhite, 0, 1}};
+      const uint16_t corners[6] = {0, 1, 2, 0, 2, 3};
+      std::vector<IDirect3DTexture9*> kinds{nullptr};  // plain colour, then textured
+      if (white) kinds.push_back(white);
+      for (IDirect3DTexture9* texture : kinds) {
+        device->SetTexture(0, texture);
+        SetBlend(BlendMode::kAlpha, texture != nullptr);
+        device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, corners, D3DFMT_INDEX16, quad,
+                                       sizeof(D3dVertex));
+      }
+      device->EndScene();
+    }
+    device->SetTexture(0, nullptr);
+    Release(white);
+  }
 
   // Sets the states every draw relies on; a reset forgets them.
   void SetFixedStates() {
@@ -297,12 +339,16 @@ HWND MakeHiddenWindow(int width, int height) {
 }  // namespace
 
 void SetDirect3DMaker(Direct3DMaker maker) {
+  const std::lock_guard<std::mutex> lock(g_D3dMutex);
   g_fnMakeD3d = std::move(maker);
   if (g_pD3d) g_pD3d->Release();
   g_pD3d = nullptr;
 }
 
 bool RenderDevice::StartVideo(std::string* error) {
+  // The runtime may be started ahead on a worker (VideoPreload) while the
+  // first device asks for it.
+  const std::lock_guard<std::mutex> lock(g_D3dMutex);
   if (g_pD3d) return true;
   g_pD3d = g_fnMakeD3d ? g_fnMakeD3d() : ::Direct3DCreate9(D3D_SDK_VERSION);
   if (g_pD3d) return true;
@@ -368,6 +414,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(WindowHandle hWnd, int width,
              "GetBackBuffer", error))
     return nullptr;
   impl->SetFixedStates();
+  if (hWnd) impl->WarmUpDrawing();
   impl->trace.Enable(hWnd != nullptr && FrameTrace::Requested());
   return std::unique_ptr<RenderDevice>(new RenderDevice(std::move(impl)));
 }
