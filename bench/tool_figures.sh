@@ -38,6 +38,7 @@ RUNS=${RUNS:-1}
 RUN_WAIT=${RUN_WAIT:-90}
 STANDINS=${STANDINS:-1}
 TOOL_LOCK=/tmp/koru_netcheck_itest.lock
+. "$SOURCE_DIR/bench/figures_common.sh"
 
 # ---- inside the virtual X server: one run of one tool ---------------------------
 if [ "${KORU_FIGURES_INSIDE:-}" = "1" ]; then
@@ -83,14 +84,7 @@ if [ "${KORU_FIGURES_INSIDE:-}" = "1" ]; then
   wait "$tool" 2>/dev/null || true
   first=$(awk -F= -v s="$start_ms" '/KORU_FRAME_TRACE first_present_epoch_ms=/ {print $2 - s; exit}' "$KORU_FIGURES_ERR")
   shown_ms=$(awk -F= -v s="$start_ms" '/KORU_FRAME_TRACE shown_epoch_ms=/ {print $2 - s; exit}' "$KORU_FIGURES_ERR")
-  frames=$(sed -n 's/.*KORU_FRAME_TRACE frames=\([0-9]*\) mean_ms=\([0-9.]*\) max_ms=\([0-9.]*\).*/\1 \2 \3/p' "$KORU_FIGURES_ERR")
-  [ -n "$frames" ] || frames="- - -"
-  split=$(awk '/KORU_FRAME_TRACE frames=.* first_ms=/ {
-      for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
-      later = v["frames"] > 1 ? (v["mean_ms"] * v["frames"] - v["first_ms"]) / (v["frames"] - 1) : 0
-      printf "%.3f %.3f", v["first_ms"], later; exit }' "$KORU_FIGURES_ERR")
-  [ -n "$split" ] || split="- -"
-  frames="$frames $split"
+  frames=$(frame_figures "$KORU_FIGURES_ERR")
   echo "FIGURES ${shown_ms:--} ${first:--} ${check_s} ${idle} ${rss} ${frames}"
   exit 0
 fi
@@ -105,40 +99,11 @@ done
 command -v xvfb-run > /dev/null || { echo "xvfb-run is missing (scripts/setup)" >&2; exit 2; }
 
 work=$(mktemp -d /tmp/koru_tool_figures_XXXXXX)
-standins=()
 cleanup() {
-  for pgid in "${standins[@]:-}"; do
-    [ -n "$pgid" ] && kill -TERM -- "-$pgid" 2> /dev/null || true
-  done
+  stop_standins
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-port_free() { ! (exec 3<> "/dev/tcp/127.0.0.1/$1") 2> /dev/null; }
-
-# The stand-ins serve the client folder's own operator site; they are started
-# for each run and stopped after it, so every build gets its own.
-start_standins() {
-  standins=()
-  [ "$STANDINS" = "1" ] || return 0
-  if ! port_free 18080 || ! port_free 18081; then
-    echo "note: ports 18080/18081 are taken; the tool talks to whatever listens there" >&2
-    return 0
-  fi
-  for s in "$SOURCE_DIR"/assets/standins/*.sh; do
-    [ -e "$s" ] || continue
-    SOURCE_DIR="$SOURCE_DIR" CLIENT_DIR="$1" setsid bash "$s" > /dev/null 2>&1 &
-    standins+=($!)
-  done
-  sleep 1
-}
-stop_standins() {
-  for pgid in "${standins[@]:-}"; do
-    [ -n "$pgid" ] && kill -TERM -- "-$pgid" 2> /dev/null || true
-  done
-  standins=()
-  sleep 0.5
-}
 
 echo "tool figures: idle over ${IDLE_SECONDS} s, renderer ${SDL_RENDER_DRIVER:-default}, stand-ins ${STANDINS}"
 row_format='%-40s %9s %15s %8s %11s %12s %7s %14s %13s %20s %14s\n'
@@ -154,6 +119,8 @@ for run in $(seq 1 "$RUNS"); do
     # number at the same moment) gives no figures: try again, up to 3 times.
     line=""
     for _ in 1 2 3; do
+      # The stand-ins serve the client folder's own operator site: started
+      # for each run and stopped after it, so every build gets its own.
       start_standins "$b/client"
       # The tool refuses to start while another copy runs: each run waits
       # its turn with the end-to-end tests.
@@ -176,8 +143,7 @@ if [ "$RUNS" -gt 1 ]; then
   for i in "${!builds[@]}"; do
     med=()
     for col in $(seq 2 11); do
-      med+=("$(awk -v i="$i" -v c="$col" '$1 == i && $c != "-" {print $c}' "$results" | sort -g |
-        awk '{v[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}')")
+      med+=("$(column_median "$results" "$i" "$col")")
     done
     # shellcheck disable=SC2059
     printf "$row_format" "${builds[$i]}" "${med[@]}"

@@ -46,6 +46,7 @@ TOOL_LOCK=/tmp/koru_netcheck_itest.lock
 CLIENT_DIR="$(cd "${1:-$SOURCE_DIR/build-win/client}" && pwd)"
 YARDSTICK="$(realpath "${2:-$SOURCE_DIR/build-win/bench/windows/minimal_d3d9.exe}")"
 . "$SOURCE_DIR/scripts/wine-env"
+. "$SOURCE_DIR/bench/figures_common.sh"
 
 # ---- inside the virtual X server ---------------------------------------------------
 if [ "${KORU_FIGURES_INSIDE:-}" = "1" ]; then
@@ -78,17 +79,6 @@ if [ "${KORU_FIGURES_INSIDE:-}" = "1" ]; then
     awk -v d=$((t1 - t0)) -v s=$((s1 - s0)) -v clk="$clk" -v ms=$((w1 - w0)) \
       'BEGIN {printf "%.2f %.2f ", d / clk * 100000 / ms, s / clk * 100000 / ms}'
     awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"
-  }
-
-  # The frame line a program writes when it closes -> "frames mean max first
-  # later" ("-" for each figure it did not write).
-  frame_figures() {  # stderr_file
-    awk '/KORU_FRAME_TRACE frames=.* first_ms=/ {
-        for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
-        later = v["frames"] > 1 ? (v["mean_ms"] * v["frames"] - v["first_ms"]) / (v["frames"] - 1) : 0
-        printf "%d %.3f %.3f %.3f %.3f", v["frames"], v["mean_ms"], v["max_ms"], v["first_ms"], later
-        found = 1; exit }
-      END { if (!found) printf "- - - - -" }' "$1"
   }
 
   close_program() {  # pid image
@@ -173,27 +163,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 work=$(mktemp -d /tmp/koru_windows_figures_XXXXXX)
-standins=()
-stop_standins() {
-  for pgid in "${standins[@]:-}"; do
-    [ -n "$pgid" ] && kill -TERM -- "-$pgid" 2>/dev/null || true
-  done
-  standins=()
-}
 trap 'stop_standins; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-port_free() { ! (exec 3<> "/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
-if [ "$STANDINS" = "1" ]; then
-  if port_free 18080 && port_free 18081; then
-    for s in "$SOURCE_DIR"/assets/standins/*.sh; do
-      SOURCE_DIR="$SOURCE_DIR" CLIENT_DIR="$CLIENT_DIR" setsid bash "$s" >/dev/null 2>&1 &
-      standins+=($!)
-    done
-    sleep 1
-  else
-    echo "note: ports 18080/18081 are taken; the tool talks to whatever listens there" >&2
-  fi
-fi
+start_standins "$CLIENT_DIR"
 
 # The warm-up pair first, then the counted runs, alternating.
 order="tool yardstick"
@@ -224,8 +195,7 @@ declare -A median
 for program in tool yardstick; do
   row=()
   for col in $(seq 2 11); do
-    m=$(awk -v p="$program" -v c="$col" '$1 == p && $c != "-" {print $c}' "$work/counted" | sort -g |
-      awk '{v[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}')
+    m=$(column_median "$work/counted" "$program" "$col")
     row+=("$m")
     median[$program,$col]=$m
   done
