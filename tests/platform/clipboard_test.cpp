@@ -4,35 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "platform/window.h"
+#include "support/PlainWindow.h"
 #include "support/PlatformServices.h"
 
 namespace {
-
-intptr_t PlainProc(platform::WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  return platform::DefaultWindowProc(hWnd, uMsg, wParam, lParam);
-}
 
 // The tool has its window when it uses the clipboard; on Linux the window
 // service starts the video system the clipboard lives in.
 class ClipboardTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    platform::WindowClass wc;
-    wc.lpfnWndProc = PlainProc;
-    wc.className = "KORUCLIPTEST";
-    platform::RegisterWindowClass(wc);
-  }
   void SetUp() override {
     KORU_SKIP_WITHOUT(platform::Service::kWindow);
-    m_hWnd = platform::CreateTopWindow("KORUCLIPTEST", "clipboard", 0, 0, 0, 200, 100);
+    m_pWindow = std::make_unique<PlainWindow>(0, 0, 0, 200, 100);
   }
-  void TearDown() override {
-    if (m_hWnd) platform::DestroyWindow(m_hWnd);
-  }
-  platform::WindowHandle m_hWnd = nullptr;
+  std::unique_ptr<PlainWindow> m_pWindow;
 };
 
 // What goes on comes back as it went, up to a NUL, which ends the text; an
