@@ -36,7 +36,10 @@ bool CNetChk_WorkFiles::WriteBatchFile(int nSlot, const std::string& strText) {
 
 bool CNetChk_WorkFiles::IsRelativeInside(const std::string& strName) {
   // Walks the GBK bytes so that a trail byte 0x5C is never taken for '\'.
+  // A ':' names a drive ("C:\x", "C:x") or a stream of another file on
+  // Windows; no GBK trail byte is ':'.
   if (strName.empty() || strName[0] == '/' || strName[0] == '\\') return false;
+  if (strName.find(':') != std::string::npos) return false;
   size_t uStart = 0;
   for (size_t i = 0; i <= strName.size(); ++i) {
     unsigned char c = i < strName.size() ? static_cast<unsigned char>(strName[i]) : 0;

@@ -14,7 +14,8 @@ class CNetChk_WorkFiles {
   // The batch file of a slot: "KORUNchk<slot>.bat".
   static std::string BatchFileName(int nSlot);
 
-  // A file name that stays inside the folder it is taken relative to.
+  // A file name that stays inside the folder it is taken relative to on both
+  // systems: no root, no "..", no drive or stream (':').
   static bool IsRelativeInside(const std::string& strName);
 
   // Writes a slot's batch file into the current folder; false when it cannot
