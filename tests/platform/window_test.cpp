@@ -325,4 +325,35 @@ TEST(WindowPlacement, RendererKeepsTheWindowWhereItWasPlaced) {
   }
 }
 
+// ---- no display ----------------------------------------------------------------
+
+// With no desktop display to reach, making a window fails, so that the
+// program can say so, instead of SDL going on with its invisible
+// "offscreen" driver and a window nobody can see or close. Runs in a child
+// process: video starts once per process, and this one runs on the dummy
+// driver.
+TEST(WindowNoDisplay, CreatingAWindowFailsWithoutADisplay) {
+  if (std::getenv("KORU_NO_DISPLAY_CASE")) {
+    WindowClass wc;
+    wc.lpfnWndProc = DefaultWindowProc;
+    wc.className = "KORUNODISPLAY";
+    if (!RegisterWindowClass(wc)) std::exit(10);
+    WindowHandle h = CreateTopWindow("KORUNODISPLAY", "no display", Ws::kCaption, 0, 0, 64, 64);
+    std::exit(h ? 1 : 0);
+  }
+  char szSelf[4096];
+  const ssize_t n = readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
+  ASSERT_GT(n, 0);
+  szSelf[n] = 0;
+  // A local socket that nothing listens on; no Wayland either.
+  const std::string strCommand =
+      std::string("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=unix:9999 "
+                  "KORU_NO_DISPLAY_CASE=1 '") +
+      szSelf + "' --gtest_filter=WindowNoDisplay.* > /dev/null 2>&1";
+  const int nStatus = std::system(strCommand.c_str());
+  ASSERT_NE(nStatus, -1);
+  EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
+      << "exit status " << (WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1);
+}
+
 }  // namespace

@@ -76,6 +76,10 @@ bool StartEvents() {
 bool StartVideo() {
   WindowSystem& s = System();
   if (s.videoStarted) return true;
+  // Only a desktop's display: with none reachable SDL would go on with its
+  // invisible "offscreen" driver, and the tool would run with no window to
+  // see or close. SDL_VIDEODRIVER (dummy for headless runs) still wins.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   if (!StartEvents() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     errno = EIO;
     return false;
