@@ -276,8 +276,12 @@ class ToolSession:
             self._wait_port(port)
 
     def _start_display(self, screen):
+        # -noreset: by default the server starts over each time its last
+        # client leaves and drops a client that is still connecting, and the
+        # window searches come and go while the tool connects.
         read_fd, write_fd = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
+        self._spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp",
+                     "-noreset"],
                     pass_fds=(write_fd,))
         os.close(write_fd)
         number = b""
@@ -329,8 +333,10 @@ class ToolSession:
                                env=self.env())
                 break
             except (RuntimeError, subprocess.CalledProcessError):
+                # Still running without a window to find: that is the
+                # failure (close() ends the tool).
                 if self.tool.poll() is None:
-                    self.tool.wait(5)
+                    raise
                 self.tool_stderr.close()
                 if self.tool.returncode != 0 or attempt == attempts - 1:
                     raise
