@@ -29,7 +29,11 @@ bool CNetChk_MainWindow::Create(int nCmdShow) {
                           platform::Ws::kClipChildren;
   platform::WindowHandle hWnd = platform::CreateTopWindow(kClassName, kTitle, uStyle, 100, 100,
                                                        kClientWidth, kClientHeight);
-  if (!hWnd) return false;
+  if (!hWnd) {
+    // No window system to show it on (no desktop display reachable).
+    Log(WL_ERROR, M_Logic, "Init KORUNetcheck：无法创建主窗口---");
+    return false;
+  }
   CKEKernal_CrashReporter::SetMainThread(platform::GetCurrentThreadId());
 
   platform::RECT rcWindow, rcClient;

@@ -78,7 +78,13 @@ class ClientFolder {
       dup2(err, 2);
       dup2(out, 1);
       setenv("KORU_MSGBOX_ANSWER", answer_.c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      if (display_.empty()) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+      } else {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("DISPLAY", display_.c_str(), 1);
+      }
       if (!extraPath.empty()) {
         const char* path = getenv("PATH");
         setenv("PATH", (extraPath + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
@@ -142,11 +148,14 @@ class ClientFolder {
   const fs::path& Dir() const { return dir_; }
   // The button every box of the tool is answered with (ok by default).
   void SetBoxAnswer(const std::string& answer) { answer_ = answer; }
+  // Runs on the desktop display named, instead of headless.
+  void UseDisplay(const std::string& display) { display_ = display; }
 
  private:
   TempFolder folder_;
   fs::path dir_;
   std::string answer_ = "ok";
+  std::string display_;
 };
 
 // Renamed copies keep these tests clear of the single-instance guard, which
@@ -248,6 +257,24 @@ TEST_F(KORUNetcheckTest, WithoutDataFolderTheLogAndTheLauncherBoxesShow) {
   const std::string err = client.Stderr();
   EXPECT_EQ(0u, err.find(u8"[提示] 日志模块打开文件失败 .\\log\\NetCheck_")) << err;
   EXPECT_NE(std::string::npos, err.find(kLauncherBox)) << err;
+}
+
+// With no desktop display to reach the tool cannot show its window: it says
+// so and ends, instead of running its check unseen with nothing to close.
+TEST_F(KORUNetcheckTest, WithoutADisplayTheToolSaysItCannotStart) {
+  ClientFolder client;
+  client.AddExecutable(kTestExe);
+  client.AddData(kGoodIni);
+  client.UseDisplay("unix:9999");  // a local socket nothing listens on
+  EXPECT_EQ(0, client.Run(kTestExe, kArgs));
+  SKIP_IF_GUARDED(client, "stderr.txt");
+  const std::string err = client.Stderr();
+  const std::string box = kBox + u8"程序初始化出错！\n";
+  ASSERT_GE(err.size(), box.size()) << err;
+  EXPECT_EQ(box, err.substr(err.size() - box.size())) << err;
+  const std::string log = platform::GbkToUtf8(client.Log());
+  EXPECT_NE(std::string::npos, log.find(u8"Init KORUNetcheck：无法创建主窗口---")) << log;
+  EXPECT_EQ(std::string::npos, log.find(u8"开始执行批处理命令")) << log;
 }
 
 TEST_F(KORUNetcheckTest, RunsHeadlessAndASignalClosesItNormally) {
