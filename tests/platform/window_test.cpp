@@ -250,6 +250,14 @@ TEST_F(WindowTest, TerminationSignalsBecomeACloseRequest) {
   }
 }
 
+// The path of this test program, for the cases that run in a child of it;
+// empty when it cannot be read.
+std::string ThisProgram() {
+  char szSelf[4096];
+  const ssize_t n = readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
+  return n > 0 ? std::string(szSelf, static_cast<size_t>(n)) : std::string();
+}
+
 // ---- placement under a real X server --------------------------------------------
 
 // Where a window placed with SetWindowPos ends up once a renderer exists on
@@ -309,15 +317,13 @@ TEST(WindowPlacement, RendererKeepsTheWindowWhereItWasPlaced) {
     std::exit(20);
   }
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-  char szSelf[4096];
-  const ssize_t n = readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
-  ASSERT_GT(n, 0);
-  szSelf[n] = 0;
+  const std::string strSelf = ThisProgram();
+  ASSERT_FALSE(strSelf.empty());
   for (const PlacementCase& c : kPlacementCases) {
     const std::string strCommand =
         std::string("xvfb-run -a -s '-screen 0 1024x768x24' env SDL_VIDEODRIVER=x11 "
                     "KORU_PLACEMENT_CASE=") +
-        c.szName + " '" + szSelf + "' --gtest_filter=WindowPlacement.*";
+        c.szName + " '" + strSelf + "' --gtest_filter=WindowPlacement.*";
     const int nStatus = std::system(strCommand.c_str());
     ASSERT_NE(nStatus, -1);
     EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
@@ -341,15 +347,13 @@ TEST(WindowNoDisplay, CreatingAWindowFailsWithoutADisplay) {
     WindowHandle h = CreateTopWindow("KORUNODISPLAY", "no display", Ws::kCaption, 0, 0, 64, 64);
     std::exit(h ? 1 : 0);
   }
-  char szSelf[4096];
-  const ssize_t n = readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
-  ASSERT_GT(n, 0);
-  szSelf[n] = 0;
+  const std::string strSelf = ThisProgram();
+  ASSERT_FALSE(strSelf.empty());
   // A local socket that nothing listens on; no Wayland either.
   const std::string strCommand =
       std::string("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=unix:9999 "
                   "KORU_NO_DISPLAY_CASE=1 '") +
-      szSelf + "' --gtest_filter=WindowNoDisplay.* > /dev/null 2>&1";
+      strSelf + "' --gtest_filter=WindowNoDisplay.* > /dev/null 2>&1";
   const int nStatus = std::system(strCommand.c_str());
   ASSERT_NE(nStatus, -1);
   EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0)
