@@ -83,8 +83,11 @@ class RenderDevice {
   bool IsOffscreen() const;
 
   // Pixel size of what the device draws into (the window's drawable or the
-  // off-screen surface).
+  // off-screen surface); 0 × 0 while it cannot draw.
   void OutputSize(int* width, int* height) const;
+  // True while the system has taken the device away (a locked screen, a
+  // full-screen program) and it cannot draw until it is reset.
+  bool IsLost() const;
 
   // Textures in 32-bit ARGB. A target texture can be drawn into (SetTarget).
   // Returns null when the renderer refuses (error in *error when given).

@@ -108,8 +108,9 @@ bool CKERenderer_Device::BeginFrame() {
   int nWidth = 0, nHeight = 0;
   m_pDevice->OutputSize(&nWidth, &nHeight);
   if (nWidth <= 0 || nHeight <= 0) {
-    // The device cannot draw (a window that was closed, a lost context).
-    Log(WL_ERROR, M_Engine, "Begin scene failed - ErrorCode[%s]", "E_FAIL");
+    // The device cannot draw: lost to the system, or its window is closed.
+    Log(WL_ERROR, M_Engine, "Begin scene failed - ErrorCode[%s]",
+        m_pDevice->IsLost() ? "D3DERR_DEVICELOST" : "E_FAIL");
     return false;
   }
   m_bInFrame = true;

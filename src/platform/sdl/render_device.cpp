@@ -137,6 +137,9 @@ std::string RenderDevice::TargetFormatName() const {
 
 bool RenderDevice::IsOffscreen() const { return m_impl->surface != nullptr; }
 
+// SDL restores what its renderer loses itself.
+bool RenderDevice::IsLost() const { return false; }
+
 void RenderDevice::OutputSize(int* width, int* height) const {
   int w = 0, h = 0;
   if (!m_impl->Usable() || SDL_GetRendererOutputSize(m_impl->renderer, &w, &h) != 0) w = h = 0;

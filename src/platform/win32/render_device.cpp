@@ -436,6 +436,8 @@ std::string RenderDevice::TargetFormatName() const {
 
 bool RenderDevice::IsOffscreen() const { return m_impl->window == nullptr; }
 
+bool RenderDevice::IsLost() const { return m_impl->lost; }
+
 void RenderDevice::OutputSize(int* width, int* height) const {
   const bool usable = m_impl->Usable();
   if (width) *width = usable ? static_cast<int>(m_impl->params.BackBufferWidth) : 0;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "KE_Kernal/misc/KEKernal_Log.h"
 #include "KE_Renderer/CKERenderer_RenderSystem.h"
 #include "platform/window.h"
 #include "support/LosingDirect3D.h"
@@ -90,8 +92,17 @@ TEST_F(RendererLostDeviceTest, FirstFrameAfterTheResetIsDrawnWhole) {
   // skipped while the device is lost.
   m_pLosing->Lose(4);
   ASSERT_TRUE(Frame(80));
+  const int nDisplayLevel = CKEKernal_Log::Get().GetDisplayLevel();
+  CKEKernal_Log::Get().SetDisplayLevel(WL_ERROR);
+  testing::internal::CaptureStdout();
   int nSkipped = 0;
   while (!Frame(80) && nSkipped < 20) ++nSkipped;
+  const std::string strLog = testing::internal::GetCapturedStdout();
+  CKEKernal_Log::Get().SetDisplayLevel(nDisplayLevel);
+  // The log names the loss, not a failure of some other kind.
+  EXPECT_NE(std::string::npos, strLog.find("Begin scene failed - ErrorCode[D3DERR_DEVICELOST]"))
+      << strLog;
+  EXPECT_EQ(std::string::npos, strLog.find("ErrorCode[E_FAIL]")) << strLog;
   EXPECT_GT(nSkipped, 0);
   EXPECT_LT(nSkipped, 20);
   EXPECT_EQ(0, m_pLosing->RefusedResets()) << m_pLosing->LastRefusal();
