@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/render_device.h"
+#include "support/PlainWindow.h"
 #include "support/WindowFixture.h"
 
 namespace {
@@ -276,18 +277,10 @@ const PlacementCase kPlacementCases[] = {
     {"ShownThenClear", true, false},
 };
 
-intptr_t PlainProc(WindowHandle hWnd, unsigned uMsg, uintptr_t wParam, intptr_t lParam) {
-  return DefaultWindowProc(hWnd, uMsg, wParam, lParam);
-}
-
 // The child's side: one case, its result as the exit status.
 int PlaceAndReport(const PlacementCase& c) {
-  WindowClass wc;
-  wc.lpfnWndProc = PlainProc;
-  wc.className = "KORUPLACEWND";
-  if (!RegisterWindowClass(wc)) return 10;
-  WindowHandle h = CreateTopWindow("KORUPLACEWND", "placement", Ws::kCaption | Ws::kSysMenu, 100, 100,
-                                640, 520);
+  PlainWindow window(Ws::kCaption | Ws::kSysMenu, 100, 100, 640, 520);
+  WindowHandle h = window.Handle();
   if (!h) return 11;
   SetWindowPos(h, 192, 124, 640, 520, c.bShowFirst ? unsigned(Swp::kShowWindow) : 0u);
   std::unique_ptr<RenderDevice> device;
@@ -340,6 +333,8 @@ TEST(WindowPlacement, RendererKeepsTheWindowWhereItWasPlaced) {
 // driver.
 TEST(WindowNoDisplay, CreatingAWindowFailsWithoutADisplay) {
   if (std::getenv("KORU_NO_DISPLAY_CASE")) {
+    // Its own class: a class that cannot be registered must not pass for
+    // a window that cannot be made.
     WindowClass wc;
     wc.lpfnWndProc = DefaultWindowProc;
     wc.className = "KORUNODISPLAY";
