@@ -310,6 +310,25 @@ std::string ReplaceAll(std::string strText, const std::string& strFrom, const st
   return strText;
 }
 
+// A log text without the time stamp that starts each line ("[12/14/26
+// 07:21:08] "): two reads a second apart log the same lines.
+std::string WithoutLogTimes(const std::string& strLog) {
+  std::string strOut;
+  size_t uStart = 0;
+  while (uStart < strLog.size()) {
+    size_t uEnd = strLog.find('\n', uStart);
+    uEnd = uEnd == std::string::npos ? strLog.size() : uEnd + 1;
+    size_t uFrom = uStart;
+    if (strLog[uStart] == '[') {
+      const size_t uClose = strLog.find("] ", uStart);
+      if (uClose != std::string::npos && uClose < uEnd) uFrom = uClose + 2;
+    }
+    strOut.append(strLog, uFrom, uEnd - uFrom);
+    uStart = uEnd;
+  }
+  return strOut;
+}
+
 TEST_F(PackTest, PackInMemoryReadsLikeThePackOnDisk) {
   std::string strScrambled;
   {
@@ -352,7 +371,8 @@ TEST_F(PackTest, PackInMemoryReadsLikeThePackOnDisk) {
     CKEKernal_PackRegistry::Get().AddPackBytes(("./" + strMemory + ".wdf").c_str(),
                                                c.strPack.data(), c.strPack.size());
     const std::string strMemoryLog = GetCapturedStdout();
-    EXPECT_EQ(ReplaceAll(strDiskLog, strDisk, "X"), ReplaceAll(strMemoryLog, strMemory, "X"));
+    EXPECT_EQ(ReplaceAll(WithoutLogTimes(strDiskLog), strDisk, "X"),
+              ReplaceAll(WithoutLogTimes(strMemoryLog), strMemory, "X"));
     EXPECT_EQ(strFirst, ReadData((strMemory + "/" + szEntries[0]).c_str()));
     for (const char* szEntry : szEntries) {
       FilePtr pDisk(OpenFile((strDisk + "/" + szEntry).c_str(), true));
